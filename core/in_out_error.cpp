@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+#include "core/in_out_error.h"
+
+namespace veltrane {
+
+std::string InOutErrorText(int code) {
+    switch (code) {
+    case io_code::FileNotFound:
+        return "File not found";
+    case io_code::InvalidFileName:
+        return "Invalid file name";
+    case io_code::TooManyOpenFiles:
+        return "Too many open files";
+    case io_code::AccessDenied:
+        return "File access denied";
+    case io_code::ReadBeyondEnd:
+        return "Read beyond end of file";
+    case io_code::DiskFull:
+        return "Disk full";
+    case io_code::InvalidNumericInput:
+        return "Invalid numeric input";
+    default:
+        return "I/O error " + std::to_string(code);
+    }
+}
+
+namespace {
+std::string Message(int code, const std::string& detail) {
+    std::string text = InOutErrorText(code);
+    if (!detail.empty())
+        text += " (" + detail + ")";
+    return text;
+}
+} // namespace
+
+InOutError::InOutError(int code, const std::string& detail)
+    : std::runtime_error(Message(code, detail)), code_(code), detail_(detail) {}
+
+} // namespace veltrane

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace veltrane {
+
+// Codes the I/O layer reports; the names follow what a user would call the failure.
+namespace io_code {
+inline constexpr int FileNotFound = 2;
+inline constexpr int InvalidFileName = 3;
+inline constexpr int TooManyOpenFiles = 4;
+inline constexpr int AccessDenied = 5;
+inline constexpr int SharingViolation = 32;
+inline constexpr int FileExists = 80;
+inline constexpr int ReadBeyondEnd = 100;
+inline constexpr int DiskFull = 101;
+inline constexpr int InvalidNumericInput = 106;
+inline constexpr int NegativeSeek = 131;
+inline constexpr int DeviceFailure = 1117;
+} // namespace io_code
+
+// The text for an I/O error code, without any detail.
+std::string InOutErrorText(int code);
+
+// The one exception type of every failed file operation. `detail` is the operating system's own
+// wording, shown in brackets after the text when present.
+class InOutError : public std::runtime_error {
+public:
+    explicit InOutError(int code, const std::string& detail = {});
+
+    int code() const noexcept { return code_; }
+    const std::string& detail() const noexcept { return detail_; }
+
+private:
+    int code_;
+    std::string detail_;
+};
+
+} // namespace veltrane

@@ -1,0 +1,171 @@
+// SPDX-License-Identifier: MIT
+#include "core/boot_configuration.h"
+#include "core/boot_ini_writer.h"
+#include "test_files.h"
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace std::string_literals;
+
+namespace veltrane {
+namespace {
+
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
+
+const std::string kDefaultFile = "ze\r\n"
+                                 "GPFM 1.5b\r\n"
+                                 "PC-Link\r\n"
+                                 "Comi\r\n"
+                                 "OpenSnes9Xgp\r\n"
+                                 "gp:\\gpmm\\gpfm.fxe\r\n"
+                                 "gp:\\gpmm\\pclink.fxe\r\n"
+                                 "gp:\\gpmm\\comi.fxe\r\n"
+                                 "gp:\\gpmm\\os9xgp.fxe\r\n"
+                                 "\x01\x00\xFF\xFF\r"s;
+
+BootConfiguration Empty() {
+    BootConfiguration c = DefaultBootConfiguration();
+    c.EntryNames = {};
+    c.EntryPaths = {};
+    return c;
+}
+
+struct LayoutCase {
+    const char* name;
+    std::function<BootConfiguration()> configuration;
+    std::string bytes;
+
+    friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class WriteBootIniLayoutTest : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(WriteBootIniLayoutTest, writesExactlyTheseBytes) {
+    TempDir dir;
+    WriteBootIni(dir / "boot.ini", GetParam().configuration());
+    EXPECT_EQ(ReadBytes(dir / "boot.ini"), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, WriteBootIniLayoutTest,
+    testing::Values(
+        LayoutCase{"defaults", DefaultBootConfiguration, kDefaultFile},
+        // 123 bytes of text: the text colour word takes the place of the final line feed.
+        LayoutCase{"oddTextPart",
+                   [] {
+                       BootConfiguration c = DefaultBootConfiguration();
+                       c.EntryNames[0] = "GPFM 1.5";
+                       return c;
+                   },
+                   "ze\r\nGPFM 1.5\r\nPC-Link\r\nComi\r\nOpenSnes9Xgp\r\n"
+                   "gp:\\gpmm\\gpfm.fxe\r\ngp:\\gpmm\\pclink.fxe\r\ngp:\\gpmm\\comi.fxe\r\n"
+                   "gp:\\gpmm\\os9xgp.fxe\r"
+                   "\x01\x00\xFF\xFF\r"s},
+        LayoutCase{"allTextsEmpty", Empty,
+                   "ze\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\x01\x00\xFF\xFF\r"s},
+        LayoutCase{"lastEntriesAndPrimaryColours",
+                   [] {
+                       BootConfiguration c = Empty();
+                       c.BootDefault = 8;
+                       c.SelectionDefault = 1;
+                       c.TextColor = {31, 0, 0};
+                       c.BackgroundColor = {0, 31, 0};
+                       return c;
+                   },
+                   "ha\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\x01\xF8\xC1\x07\r"s},
+        LayoutCase{"firstEntriesAndBlue",
+                   [] {
+                       BootConfiguration c = Empty();
+                       c.BootDefault = 1;
+                       c.SelectionDefault = 8;
+                       c.TextColor = {0, 0, 31};
+                       c.BackgroundColor = {0, 0, 0};
+                       return c;
+                   },
+                   "ah\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\x3F\x00\x01\x00\r"s},
+        LayoutCase{"textsWrittenByteForByte",
+                   [] {
+                       BootConfiguration c = Empty();
+                       c.EntryNames = {"Caf\xE9 \x80", " two  spaces ", "\\\\", "\xFF"};
+                       c.EntryPaths = {"gp:\\a b\\c.fxe", "", "\t", "\x01"};
+                       return c;
+                   },
+                   // 20 + 6 + 13 + 2 + 1 + 13 + 0 + 1 + 1 = 57 bytes of text: odd.
+                   "ze\r\nCaf\xE9 \x80\r\n two  spaces \r\n\\\\\r\n\xFF\r\n"
+                   "gp:\\a b\\c.fxe\r\n\r\n\t\r\n\x01\r"
+                   "\x01\x00\xFF\xFF\r"s}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(WriteBootIniTest, replacesALongerFileWithNothingOfItLeft) {
+    TempDir dir;
+    WriteBytes(dir / "boot.ini", std::string(4096, 'x'));
+    WriteBootIni(dir / "boot.ini", DefaultBootConfiguration());
+    EXPECT_EQ(ReadBytes(dir / "boot.ini"), kDefaultFile);
+}
+
+TEST(WriteBootIniTest, savingTwiceGivesTheSameBytesAndLeavesNoTemporaryFile) {
+    TempDir dir;
+    WriteBootIni(dir / "boot.ini", DefaultBootConfiguration());
+    WriteBootIni(dir / "boot.ini", DefaultBootConfiguration());
+    EXPECT_EQ(ReadBytes(dir / "boot.ini"), kDefaultFile);
+    EXPECT_TRUE(test::TemporaryFilesBelow(dir.path()).empty());
+}
+
+TEST(WriteBootIniTest, relativePathWritesIntoTheWorkingFolder) {
+    TempDir dir;
+    const std::string previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    WriteBootIni("boot.ini", DefaultBootConfiguration());
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(ReadBytes(dir / "boot.ini"), kDefaultFile);
+}
+
+TEST(WriteBootIniTest, removesLeftoversOfAnInterruptedSaveOnly) {
+    TempDir dir;
+    const std::vector<std::string> leftovers = {".veltrane-boot.ini-Ab3xZ9.tmp",
+                                                ".veltrane-boot.ini-000000.tmp"};
+    const std::vector<std::string> strangers = {
+        ".veltrane-boot.ini-Ab3xZ.tmp",   // one character short
+        ".veltrane-other.ini-Ab3xZ9.tmp", // another target's
+        ".veltrane-boot.ini-Ab3x_9.tmp",  // not our alphabet
+        "boot.ini.tmp"};
+    for (const auto& name : leftovers)
+        WriteBytes(dir / name, "stale");
+    for (const auto& name : strangers)
+        WriteBytes(dir / name, "keep");
+    WriteBootIni(dir / "boot.ini", DefaultBootConfiguration());
+    for (const auto& name : leftovers)
+        EXPECT_FALSE(test::Exists(dir / name)) << name;
+    for (const auto& name : strangers)
+        EXPECT_EQ(ReadBytes(dir / name), "keep") << name;
+}
+
+TEST(WriteBootIniTest, keepsTheModeOfAnExistingFile) {
+    TempDir dir;
+    WriteBytes(dir / "boot.ini", "old", 0640);
+    const mode_t previous = ::umask(077);
+    WriteBootIni(dir / "boot.ini", DefaultBootConfiguration());
+    ::umask(previous);
+    struct stat status {};
+    ASSERT_EQ(::stat((dir / "boot.ini").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+TEST(WriteBootIniTest, newFileTakesTheUsualModeOfTheUmask) {
+    TempDir dir;
+    const mode_t previous = ::umask(022);
+    WriteBootIni(dir / "boot.ini", DefaultBootConfiguration());
+    ::umask(previous);
+    struct stat status {};
+    ASSERT_EQ(::stat((dir / "boot.ini").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0644u);
+}
+
+} // namespace
+} // namespace veltrane
