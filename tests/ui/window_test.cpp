@@ -1,0 +1,634 @@
+// SPDX-License-Identifier: MIT
+#include "modal_script.h"
+#include "ui/Unit1.h"
+#include "ui/application.h"
+#include "ui/radio_group.h"
+#include "ui/save_dialog.h"
+#include "ui/scroll_bar.h"
+#include "ui/shape.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace veltrane;
+using namespace veltrane::ui;
+
+namespace {
+
+const QByteArray kDefaultFile("ze\r\nGPFM 1.5b\r\nPC-Link\r\nComi\r\nOpenSnes9Xgp\r\n"
+                              "gp:\\gpmm\\gpfm.fxe\r\ngp:\\gpmm\\pclink.fxe\r\n"
+                              "gp:\\gpmm\\comi.fxe\r\ngp:\\gpmm\\os9xgp.fxe\r\n"
+                              "\x01\x00\xFF\xFF\r",
+                              129);
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What a box showed before the script closed it.
+struct SeenBox {
+    QString caption, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    bool ownedByApplication = false;
+    bool applicationModal = false;
+};
+
+ModalScript::Step CloseBox(SeenBox& seen) {
+    return [&seen](QWidget* widget) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        QVERIFY(box);
+        seen = {box->windowTitle(),
+                box->text(),
+                box->icon(),
+                box->standardButtons(),
+                box->parent() == nullptr,
+                box->windowModality() == Qt::ApplicationModal};
+        box->button(QMessageBox::Ok)->click();
+    };
+}
+
+// Types `path` into the file dialog and confirms it; `startedWith` gets the name it showed.
+ModalScript::Step ConfirmFile(const QString& path, QString* startedWith = nullptr) {
+    return [path, startedWith](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        QVERIFY(dialog);
+        auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(nameEdit);
+        if (startedWith)
+            *startedWith = dialog->selectedFiles().value(0);
+        nameEdit->setText(path);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    };
+}
+
+ModalScript::Step CancelFile() {
+    return [](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        QVERIFY(dialog);
+        QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+    };
+}
+
+QPoint IndicatorCentre(QRadioButton* button) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    return button->style()
+        ->subElementRect(QStyle::SE_RadioButtonIndicator, &option, button)
+        .center();
+}
+
+QPoint ScrollBarPart(QScrollBar* bar, QStyle::SubControl part) {
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.upsideDown = bar->invertedAppearance();
+    option.subControls = QStyle::SC_All;
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar).center();
+}
+
+QColor PixelAt(QWidget* widget, QPoint point) {
+    const QImage image = widget->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    return image.pixelColor(qRound(point.x() * ratio), qRound(point.y() * ratio));
+}
+
+using Moves = QList<QPair<QString, int>>;
+
+QRect InWindow(QWidget* widget, QWidget* window) {
+    return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startValues();
+    void editTexts_data();
+    void editTexts();
+    void windowSettings();
+    void tabCycle();
+    void tabStopFollowsSelection();
+    void radioButtonsInRows_data();
+    void radioButtonsInRows();
+    void controlsInRows_data();
+    void controlsInRows();
+    void groupsCoverOnlyMarks();
+    void radioArrowKeysStayInGroup();
+    void previews_data();
+    void previews();
+    void previewsPaintTheShapes();
+    void scrollBarSteps_data();
+    void scrollBarSteps();
+    void scrollBarKeys_data();
+    void scrollBarKeys();
+    void gatherSelections();
+    void gatherTexts();
+
+    void confirmWritesAndSaysDone();
+    void dialogSettings();
+    void cancelWritesAndShowsNothing();
+    void nextShowingStartsWithLastPath();
+    void existingFileReplacedWithoutQuestion();
+    void missingFolderShowsErrorAndKeepsValues();
+
+private:
+    QStringList ChangeSomeValues();
+    QStringList ValuesOf() const;
+
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+void TestMainWindow::initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
+}
+
+void TestMainWindow::init() {
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    form = std::make_unique<TForm1>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+}
+
+void TestMainWindow::cleanup() {
+    form.reset();
+    dir.reset();
+    // A box or dialog left open would mean a command never finished.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        QVERIFY2(!widget->isVisible(), qPrintable(widget->metaObject()->className()));
+}
+
+void TestMainWindow::startValues() {
+    QCOMPARE(form->RadioGroup1->ItemIndex(), 0);
+    QCOMPARE(form->RadioGroup2->ItemIndex(), 4);
+    QCOMPARE(form->RadioGroup2->Button(4)->text(), QStringLiteral("European firmware"));
+    for (ScrollBar* bar : {form->ScrollBar1, form->ScrollBar2, form->ScrollBar3})
+        QCOMPARE(bar->value(), 0);
+    for (ScrollBar* bar : {form->ScrollBar4, form->ScrollBar5, form->ScrollBar6})
+        QCOMPARE(bar->value(), 31);
+    QCOMPARE(form->Shape1->BrushColor(), clBlack);
+    // No handler ran at start-up: the shape's own white, not the 248 of 31, 31, 31.
+    QCOMPARE(form->Shape2->BrushColor(), clWhite);
+    QTRY_COMPARE(QApplication::focusWidget(), form->Edit1);
+    QCOMPARE(form->SaveDialog1->FileName, QString());
+}
+
+void TestMainWindow::editTexts_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Edit1") << "Edit1"
+                           << "GPFM 1.5b";
+    QTest::newRow("Edit2") << "Edit2"
+                           << "PC-Link";
+    QTest::newRow("Edit3") << "Edit3"
+                           << "Comi";
+    QTest::newRow("Edit4") << "Edit4"
+                           << "OpenSnes9Xgp";
+    QTest::newRow("Edit5") << "Edit5"
+                           << "gp:\\gpmm\\gpfm.fxe";
+    QTest::newRow("Edit6") << "Edit6"
+                           << "gp:\\gpmm\\pclink.fxe";
+    QTest::newRow("Edit7") << "Edit7"
+                           << "gp:\\gpmm\\comi.fxe";
+    QTest::newRow("Edit8") << "Edit8"
+                           << "gp:\\gpmm\\os9xgp.fxe";
+}
+
+void TestMainWindow::editTexts() {
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    auto* edit = form->findChild<QLineEdit*>(name);
+    QVERIFY(edit);
+    QCOMPARE(edit->text(), text);
+}
+
+void TestMainWindow::windowSettings() {
+    QCOMPARE(form->windowTitle(), QStringLiteral("Veltrane v1.5"));
+    QCOMPARE(form->size(), QSize(580, 446));
+    QCOMPARE(form->minimumSize(), form->maximumSize());
+    const Qt::WindowFlags flags = form->windowFlags();
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(form->fontMetrics().height(), 13);
+    QCOMPARE(form->StaticText1->text(), QStringLiteral("Boot selector"));
+    QCOMPARE(form->Button1->text(), QStringLiteral("Make boot.ini"));
+    QCOMPARE(form->RadioGroup1->Caption(), QStringLiteral("Boot default"));
+    QCOMPARE(form->RadioGroup2->Caption(), QStringLiteral("Selection default"));
+}
+
+void TestMainWindow::tabCycle() {
+    const QList<QWidget*> expected = {form->Edit1,
+                                      form->Edit2,
+                                      form->Edit3,
+                                      form->Edit4,
+                                      form->Edit5,
+                                      form->Edit6,
+                                      form->Edit7,
+                                      form->Edit8,
+                                      form->RadioGroup1->Button(0),
+                                      form->RadioGroup2->Button(4),
+                                      form->Button1,
+                                      form->ScrollBar1,
+                                      form->ScrollBar2,
+                                      form->ScrollBar3,
+                                      form->ScrollBar4,
+                                      form->ScrollBar5,
+                                      form->ScrollBar6,
+                                      form->Edit1};
+    QTRY_COMPARE(QApplication::focusWidget(), form->Edit1);
+    for (qsizetype i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), expected.at(i));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), form->ScrollBar6);
+}
+
+void TestMainWindow::tabStopFollowsSelection() {
+    QRadioButton* row3 = form->RadioGroup1->Button(3);
+    QTest::mouseClick(row3, Qt::LeftButton, {}, IndicatorCentre(row3));
+    QCOMPARE(form->RadioGroup1->ItemIndex(), 3);
+    form->Edit8->setFocus();
+    QTest::keyClick(form->Edit8, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), row3);
+    QTest::keyClick(row3, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form->RadioGroup2->Button(4));
+}
+
+void TestMainWindow::radioButtonsInRows_data() {
+    QTest::addColumn<int>("group");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QRect>("expected");
+    for (int k = 0; k < 9; ++k)
+        QTest::addRow("boot default row %d", k) << 1 << k << QRect(16, 25 + 40 * k, 319, 40);
+    for (int j = 0; j < 8; ++j)
+        QTest::addRow("selection default row %d", j + 1)
+            << 2 << j << QRect(48, 65 + 40 * j, 287, 40);
+}
+
+void TestMainWindow::radioButtonsInRows() {
+    QFETCH(int, group);
+    QFETCH(int, item);
+    QFETCH(QRect, expected);
+    RadioGroup* radioGroup = group == 1 ? form->RadioGroup1 : form->RadioGroup2;
+    QCOMPARE(InWindow(radioGroup->Button(item), form.get()), expected);
+}
+
+void TestMainWindow::controlsInRows_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("row");
+    QTest::newRow("Boot selector") << "StaticText1" << 0;
+    for (int k = 1; k <= 4; ++k) {
+        QTest::addRow("Edit%d", k) << QString("Edit%1").arg(k) << k;
+        QTest::addRow("Edit%d", k + 4) << QString("Edit%1").arg(k + 4) << k;
+    }
+}
+
+void TestMainWindow::controlsInRows() {
+    QFETCH(QString, name);
+    QFETCH(int, row);
+    auto* widget = form->findChild<QWidget*>(name);
+    QVERIFY(widget);
+    const QRect rect = InWindow(widget, form.get());
+    QVERIFY2(rect.top() >= 25 + 40 * row && rect.bottom() < 65 + 40 * row,
+             qPrintable(QString("%1 at y %2..%3").arg(name).arg(rect.top()).arg(rect.bottom())));
+    // Right of the selection column's marks.
+    QVERIFY(rect.left() >= 40);
+}
+
+void TestMainWindow::groupsCoverOnlyMarks() {
+    // Where the selection group lies over the boot group only the boot group's marks show:
+    // a click at the left edge of row 5 reaches the boot default, a click further right the
+    // selection default.
+    const QPoint inRow5(50 + 10, 25 + 40 * 5 + 20);
+    QCOMPARE(form->childAt(inRow5)->parentWidget(), form->RadioGroup2);
+    QCOMPARE(form->childAt(QPoint(20, 25 + 40 * 5 + 20)), form->RadioGroup1->Button(5));
+    QCOMPARE(form->childAt(QPoint(100, 25 + 40 * 2 + 20)), form->Edit2);
+    QCOMPARE(form->childAt(QPoint(60, 25 + 20)), form->StaticText1);
+}
+
+void TestMainWindow::radioArrowKeysStayInGroup() {
+    QRadioButton* selected = form->RadioGroup2->Button(4);
+    selected->setFocus();
+    QTest::keyClick(selected, Qt::Key_Down);
+    QCOMPARE(form->RadioGroup2->ItemIndex(), 5);
+    QCOMPARE(QApplication::focusWidget(), form->RadioGroup2->Button(5));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(form->RadioGroup2->ItemIndex(), 3);
+    QCOMPARE(form->RadioGroup1->ItemIndex(), 0);
+}
+
+void TestMainWindow::previews_data() {
+    // Moves applied in order, then the two fills expected.
+    QTest::addColumn<Moves>("moves");
+    QTest::addColumn<unsigned>("shape1");
+    QTest::addColumn<unsigned>("shape2");
+    QTest::newRow("background red to 30")
+        << Moves{{"ScrollBar4", 30}} << clBlack << 0xF8F8F0u; // 240, 248, 248
+    QTest::newRow("and back to 31 is 248, not white")
+        << Moves{{"ScrollBar4", 30}, {"ScrollBar4", 31}} << clBlack << 0xF8F8F8u;
+    QTest::newRow("text green full") << Moves{{"ScrollBar2", 31}} << 0x00F800u << clWhite;
+    QTest::newRow("text blue reads all three bars")
+        << Moves{{"ScrollBar1", 2}, {"ScrollBar3", 4}} << 0x200010u << clWhite;
+    QTest::newRow("background blue") << Moves{{"ScrollBar6", 0}} << clBlack << 0x00F8F8u;
+    QTest::newRow("background green") << Moves{{"ScrollBar5", 1}} << clBlack << 0xF808F8u;
+}
+
+void TestMainWindow::previews() {
+    QFETCH(Moves, moves);
+    QFETCH(unsigned, shape1);
+    QFETCH(unsigned, shape2);
+    for (const auto& [name, value] : moves) {
+        auto* bar = form->findChild<ScrollBar*>(name);
+        QVERIFY(bar);
+        bar->setValue(value);
+    }
+    QCOMPARE(form->Shape1->BrushColor(), shape1);
+    QCOMPARE(form->Shape2->BrushColor(), shape2);
+}
+
+void TestMainWindow::previewsPaintTheShapes() {
+    form->ScrollBar2->setValue(31);
+    form->ScrollBar4->setValue(30);
+    QCOMPARE(PixelAt(form->Shape1, {16, 16}), QColor(0, 248, 0));
+    QCOMPARE(PixelAt(form->Shape2, {16, 16}), QColor(240, 248, 248));
+    QCOMPARE(PixelAt(form->Shape2, {0, 16}), QColor(Qt::black)); // the outline
+    QCOMPARE(PixelAt(form->Shape2, {32, 32}), QColor(Qt::black));
+}
+
+void TestMainWindow::scrollBarSteps_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("part");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("right arrow") << 10 << int(QStyle::SC_ScrollBarAddLine) << 11;
+    QTest::newRow("left arrow") << 10 << int(QStyle::SC_ScrollBarSubLine) << 9;
+    QTest::newRow("trough right of thumb") << 10 << int(QStyle::SC_ScrollBarAddPage) << 11;
+    QTest::newRow("trough left of thumb") << 10 << int(QStyle::SC_ScrollBarSubPage) << 9;
+    QTest::newRow("right arrow at the end") << 31 << int(QStyle::SC_ScrollBarAddLine) << 31;
+    QTest::newRow("left arrow at the start") << 0 << int(QStyle::SC_ScrollBarSubLine) << 0;
+}
+
+void TestMainWindow::scrollBarSteps() {
+    QFETCH(int, start);
+    QFETCH(int, part);
+    QFETCH(int, expected);
+    ScrollBar* bar = form->ScrollBar3;
+    bar->setValue(start);
+    const unsigned before = form->Shape1->BrushColor();
+    QSignalSpy changes(bar, &QScrollBar::valueChanged);
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      ScrollBarPart(bar, static_cast<QStyle::SubControl>(part)));
+    QCOMPARE(bar->value(), expected);
+    QCOMPARE(changes.count(), expected == start ? 0 : 1);
+    if (expected == start)
+        QCOMPARE(form->Shape1->BrushColor(), before);
+    else
+        QCOMPARE(form->Shape1->BrushColor(), unsigned(expected * 8) << 16);
+}
+
+void TestMainWindow::scrollBarKeys_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("Right raises") << 10 << int(Qt::Key_Right) << 11;
+    QTest::newRow("Down raises") << 10 << int(Qt::Key_Down) << 11;
+    QTest::newRow("Left lowers") << 10 << int(Qt::Key_Left) << 9;
+    QTest::newRow("Up lowers") << 10 << int(Qt::Key_Up) << 9;
+    QTest::newRow("Page Down by one") << 10 << int(Qt::Key_PageDown) << 11;
+    QTest::newRow("Page Up by one") << 10 << int(Qt::Key_PageUp) << 9;
+    QTest::newRow("Home to 0") << 10 << int(Qt::Key_Home) << 0;
+    QTest::newRow("End to 31") << 10 << int(Qt::Key_End) << 31;
+    QTest::newRow("Right at the end stays") << 31 << int(Qt::Key_Right) << 31;
+}
+
+void TestMainWindow::scrollBarKeys() {
+    QFETCH(int, start);
+    QFETCH(int, key);
+    QFETCH(int, expected);
+    ScrollBar* bar = form->ScrollBar5;
+    bar->setValue(start);
+    bar->setFocus();
+    QTest::keyClick(bar, static_cast<Qt::Key>(key));
+    QCOMPARE(bar->value(), expected);
+}
+
+void TestMainWindow::gatherSelections() {
+    BootConfiguration c = form->ReadControls();
+    QCOMPARE(c.BootDefault, 0);
+    QCOMPARE(c.SelectionDefault, 5);
+    QVERIFY(c == DefaultBootConfiguration());
+
+    QRadioButton* boot8 = form->RadioGroup1->Button(8);
+    QRadioButton* selection1 = form->RadioGroup2->Button(0);
+    QTest::mouseClick(boot8, Qt::LeftButton, {}, IndicatorCentre(boot8));
+    QTest::mouseClick(selection1, Qt::LeftButton, {}, IndicatorCentre(selection1));
+    c = form->ReadControls();
+    QCOMPARE(c.BootDefault, 8);
+    QCOMPARE(c.SelectionDefault, 1);
+}
+
+void TestMainWindow::gatherTexts() {
+    for (QLineEdit* edit : form->findChildren<QLineEdit*>())
+        edit->clear();
+    form->Edit3->setText(QStringLiteral("Caf\u00e9 \u20ac \u4e2d"));
+    form->ScrollBar1->setValue(7);
+    form->ScrollBar6->setValue(3);
+    const BootConfiguration c = form->ReadControls();
+    QCOMPARE(c.EntryNames[0], std::string());
+    QCOMPARE(c.EntryNames[2], std::string("Caf\xE9 \x80 ?"));
+    QCOMPARE(c.EntryPaths[3], std::string());
+    QVERIFY(c.TextColor == (ColorChannels{7, 0, 0}));
+    QVERIFY(c.BackgroundColor == (ColorChannels{31, 31, 3}));
+}
+
+void TestMainWindow::confirmWritesAndSaysDone() {
+    const QString path = dir->filePath(QStringLiteral("boot.ini"));
+    SeenBox done;
+    ModalScript script;
+    script.then(ConfirmFile(path));
+    script.then(CloseBox(done));
+    form->Button1->click();
+    QVERIFY(script.finished());
+    QCOMPARE(ReadFile(path), kDefaultFile);
+    QCOMPARE(done.text, QStringLiteral("Done."));
+    QCOMPARE(done.caption, QStringLiteral("!"));
+    QCOMPARE(done.icon, QMessageBox::NoIcon);
+    QCOMPARE(done.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(done.ownedByApplication);
+    QVERIFY(done.applicationModal);
+    QCOMPARE(form->SaveDialog1->FileName, path);
+}
+
+void TestMainWindow::dialogSettings() {
+    ModalScript script;
+    script.then([](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->nameFilters(),
+                 QStringList{QStringLiteral("Gp32 boot configuration (boot.ini)")});
+        QCOMPARE(dialog->defaultSuffix(), QStringLiteral("boot.ini"));
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+        QVERIFY(dialog->isSizeGripEnabled());
+        QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
+        QVERIFY(!dialog->parent());
+        QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+    });
+    form->Button1->click();
+    QVERIFY(script.finished());
+}
+
+QStringList TestMainWindow::ChangeSomeValues() {
+    form->Edit2->setText(QStringLiteral("Changed"));
+    form->Edit7->clear();
+    form->ScrollBar3->setValue(12);
+    form->ScrollBar5->setValue(4);
+    form->RadioGroup1->SetItemIndex(6);
+    form->RadioGroup2->SetItemIndex(1);
+    return ValuesOf();
+}
+
+QStringList TestMainWindow::ValuesOf() const {
+    QStringList values;
+    for (QLineEdit* edit : form->findChildren<QLineEdit*>())
+        values << edit->text();
+    for (ScrollBar* bar : form->findChildren<ScrollBar*>())
+        values << QString::number(bar->value());
+    values << QString::number(form->RadioGroup1->ItemIndex())
+           << QString::number(form->RadioGroup2->ItemIndex())
+           << QString::number(form->Shape1->BrushColor())
+           << QString::number(form->Shape2->BrushColor());
+    return values;
+}
+
+void TestMainWindow::cancelWritesAndShowsNothing() {
+    const QString first = dir->filePath(QStringLiteral("first/boot.ini"));
+    QDir(dir->path()).mkdir(QStringLiteral("first"));
+    SeenBox done;
+    ModalScript save;
+    save.then(ConfirmFile(first));
+    save.then(CloseBox(done));
+    form->Button1->click();
+    QVERIFY(save.finished());
+    QVERIFY(QFile::remove(first));
+
+    const QStringList before = ChangeSomeValues();
+    ModalScript cancel;
+    cancel.then(CancelFile());
+    bool somethingElseShown = false;
+    cancel.then([&](QWidget* widget) {
+        somethingElseShown = true;
+        widget->close();
+    });
+    form->Button1->click();
+    QTest::qWait(100);
+    QVERIFY(!somethingElseShown);
+    QVERIFY(!QFile::exists(first));
+    QCOMPARE(QDir(dir->filePath("first"))
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+    QCOMPARE(ValuesOf(), before);
+    QCOMPARE(form->SaveDialog1->FileName, first);
+}
+
+void TestMainWindow::nextShowingStartsWithLastPath() {
+    const QString path = dir->filePath(QStringLiteral("boot.ini"));
+    SeenBox done;
+    QString firstStart, secondStart;
+    ModalScript script;
+    script.then(ConfirmFile(path, &firstStart));
+    script.then(CloseBox(done));
+    script.then(ConfirmFile(path, &secondStart));
+    script.then(CloseBox(done));
+    form->Button1->click();
+    form->Button1->click();
+    QVERIFY(script.finished());
+    QCOMPARE(secondStart, path);
+    QVERIFY(firstStart != path);
+}
+
+void TestMainWindow::existingFileReplacedWithoutQuestion() {
+    const QString path = dir->filePath(QStringLiteral("boot.ini"));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(1000, 'x'));
+    }
+    SeenBox done;
+    ModalScript script;
+    script.then(ConfirmFile(path));
+    script.then(CloseBox(done)); // an overwrite question here would fail the check below
+    form->Button1->click();
+    QVERIFY(script.finished());
+    QCOMPARE(done.text, QStringLiteral("Done."));
+    QCOMPARE(ReadFile(path), kDefaultFile);
+}
+
+void TestMainWindow::missingFolderShowsErrorAndKeepsValues() {
+    const QStringList before = ChangeSomeValues();
+    const QString missing = dir->filePath(QStringLiteral("no such folder/boot.ini"));
+    SeenBox error;
+    bool doneShown = false;
+    {
+        ModalScript failing;
+        failing.then(ConfirmFile(missing));
+        failing.then(CloseBox(error));
+        failing.then([&](QWidget* widget) {
+            doneShown = true;
+            widget->close();
+        });
+        form->Button1->click();
+        QTest::qWait(100);
+    }
+    QVERIFY(!doneShown);
+    QCOMPARE(error.caption, QStringLiteral("Veltrane"));
+    QCOMPARE(error.text, QStringLiteral("Invalid file name (No such file or directory)"));
+    QCOMPARE(error.icon, QMessageBox::Critical);
+    QCOMPARE(error.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(error.applicationModal);
+    QCOMPARE(ValuesOf(), before);
+    QVERIFY(form->isVisible());
+
+    // The command works again, with the values the window kept.
+    const QString path = dir->filePath(QStringLiteral("boot.ini"));
+    SeenBox done;
+    ModalScript again;
+    again.then(ConfirmFile(path));
+    again.then(CloseBox(done));
+    form->Button1->click();
+    QVERIFY(again.finished());
+    QCOMPARE(done.text, QStringLiteral("Done."));
+    QVERIFY(ReadFile(path).startsWith("fb\r\nGPFM 1.5b\r\nChanged\r\n"));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "window_test.moc"

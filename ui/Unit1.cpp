@@ -1,0 +1,244 @@
+// SPDX-License-Identifier: MIT
+#include "ui/Unit1.h"
+
+#include "core/ansi_code_page.h"
+#include "core/boot_ini_writer.h"
+#include "ui/application.h"
+#include "ui/messages.h"
+#include "ui/preview_color.h"
+#include "ui/radio_group.h"
+#include "ui/save_dialog.h"
+#include "ui/scroll_bar.h"
+#include "ui/shape.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+#include <limits>
+
+namespace veltrane::ui {
+
+namespace {
+
+QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, int width, int height,
+                  const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    // Labels size themselves to their text, so a wider font than the layout's never cuts it.
+    const QSize hint = label->sizeHint();
+    label->setGeometry(left, top, std::max(width, hint.width()), std::max(height, hint.height()));
+    return label;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, const QString& text,
+                    const QString& accessibleName) {
+    auto* edit = new QLineEdit(text, parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setGeometry(left, top, 121, 21);
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    edit->setAccessibleName(accessibleName);
+    return edit;
+}
+
+ScrollBar* MakeScrollBar(QWidget* parent, const char* name, int top, int position,
+                         const QString& accessibleName) {
+    auto* bar = new ScrollBar(0, 31, 1, 1, parent);
+    bar->setObjectName(QString::fromLatin1(name));
+    bar->setGeometry(352, top, 121, 17);
+    bar->setValue(position);
+    bar->setAccessibleName(accessibleName);
+    return bar;
+}
+
+Shape* MakeShape(QWidget* parent, const char* name, int left, int top,
+                 const QString& accessibleName) {
+    auto* shape = new Shape(parent);
+    shape->setObjectName(QString::fromLatin1(name));
+    shape->setGeometry(left, top, 33, 33);
+    shape->setAccessibleName(accessibleName);
+    return shape;
+}
+
+RadioGroup* MakeRadioGroup(QWidget* parent, const char* name, int left, int top, int width,
+                           int height, const QString& caption, const QStringList& items) {
+    auto* group = new RadioGroup(caption, items, parent);
+    group->setObjectName(QString::fromLatin1(name));
+    group->setGeometry(left, top, width, height);
+    return group;
+}
+
+ColorChannels ChannelsOf(const ScrollBar* red, const ScrollBar* green, const ScrollBar* blue) {
+    return {static_cast<unsigned>(red->value()), static_cast<unsigned>(green->value()),
+            static_cast<unsigned>(blue->value())};
+}
+
+std::string AnsiOf(const QLineEdit* edit) {
+    return Utf8ToAnsi(edit->text().toStdString());
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Form1"));
+    // A caption bar with a close button only, and a fixed size.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("Veltrane v1.5"));
+    setFixedSize(580, 446);
+    move(194, 115);
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    setFont(font);
+    setAutoFillBackground(true);
+
+    // Created in this order so that later controls lie above earlier ones where they overlap.
+    Label1 = MakeLabel(this, "Label1", 352, 32, 53, 13, QStringLiteral("Text color :"));
+    Label2 = MakeLabel(this, "Label2", 352, 128, 90, 13, QStringLiteral("Background color :"));
+    Label3 = MakeLabel(this, "Label3", 480, 56, 20, 13, QStringLiteral("Red"));
+    Label4 = MakeLabel(this, "Label4", 480, 80, 29, 13, QStringLiteral("Green"));
+    Label5 = MakeLabel(this, "Label5", 480, 104, 21, 13, QStringLiteral("Blue"));
+    Shape1 = MakeShape(this, "Shape1", 528, 72, QStringLiteral("Text color preview"));
+    Shape1->SetBrushColor(clBlack);
+    Shape2 = MakeShape(this, "Shape2", 528, 152, QStringLiteral("Background color preview"));
+    Label6 = MakeLabel(this, "Label6", 480, 144, 20, 13, QStringLiteral("Red"));
+    Label7 = MakeLabel(this, "Label7", 480, 168, 29, 13, QStringLiteral("Green"));
+    Label8 = MakeLabel(this, "Label8", 480, 192, 21, 13, QStringLiteral("Blue"));
+
+    RadioGroup1 = MakeRadioGroup(this, "RadioGroup1", 8, 8, 329, 385,
+                                 QStringLiteral("Boot default"), QStringList(9, QString()));
+    RadioGroup1->SetItemIndex(0);
+    RadioGroup2 =
+        MakeRadioGroup(this, "RadioGroup2", 40, 48, 297, 345, QStringLiteral("Selection default"),
+                       {QString(), QString(), QString(), QString(),
+                        QStringLiteral("European firmware"), QStringLiteral("Pacrom 0.31"),
+                        QStringLiteral("Yafl 0.1"), QStringLiteral("SMC Recovery")});
+    RadioGroup2->SetItemIndex(4);
+
+    Edit1 = MakeEdit(this, "Edit1", 72, 72, QStringLiteral("GPFM 1.5b"), tr("Name of entry 1"));
+    Edit2 = MakeEdit(this, "Edit2", 72, 112, QStringLiteral("PC-Link"), tr("Name of entry 2"));
+    Edit3 = MakeEdit(this, "Edit3", 72, 152, QStringLiteral("Comi"), tr("Name of entry 3"));
+    Edit4 = MakeEdit(this, "Edit4", 72, 192, QStringLiteral("OpenSnes9Xgp"), tr("Name of entry 4"));
+    Edit5 = MakeEdit(this, "Edit5", 200, 72, QStringLiteral("gp:\\gpmm\\gpfm.fxe"),
+                     tr("Path of entry 1"));
+    Edit6 = MakeEdit(this, "Edit6", 200, 112, QStringLiteral("gp:\\gpmm\\pclink.fxe"),
+                     tr("Path of entry 2"));
+    Edit7 = MakeEdit(this, "Edit7", 200, 152, QStringLiteral("gp:\\gpmm\\comi.fxe"),
+                     tr("Path of entry 3"));
+    Edit8 = MakeEdit(this, "Edit8", 200, 192, QStringLiteral("gp:\\gpmm\\os9xgp.fxe"),
+                     tr("Path of entry 4"));
+
+    Button1 = new QPushButton(QStringLiteral("Make boot.ini"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(400, 240, 129, 25);
+
+    ScrollBar1 = MakeScrollBar(this, "ScrollBar1", 48, 0, tr("Text color red"));
+    ScrollBar2 = MakeScrollBar(this, "ScrollBar2", 72, 0, tr("Text color green"));
+    ScrollBar3 = MakeScrollBar(this, "ScrollBar3", 96, 0, tr("Text color blue"));
+    ScrollBar4 = MakeScrollBar(this, "ScrollBar4", 144, 31, tr("Background color red"));
+    ScrollBar5 = MakeScrollBar(this, "ScrollBar5", 168, 31, tr("Background color green"));
+    ScrollBar6 = MakeScrollBar(this, "ScrollBar6", 192, 31, tr("Background color blue"));
+
+    // A widget of its own, so that it lies above the group rather than beneath it.
+    StaticText1 = MakeLabel(this, "StaticText1", 40, 32, 66, 17, QStringLiteral("Boot selector"));
+    StaticText1->setAutoFillBackground(true);
+
+    SaveDialog1 = new SaveDialog(this);
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->Filter = QStringLiteral("Gp32 boot configuration (boot.ini)|boot.ini");
+    SaveDialog1->DefaultExt = QStringLiteral("boot.ini");
+    SaveDialog1->Options = SaveDialog::ofHideReadOnly | SaveDialog::ofEnableSizing;
+
+    const QStringList bootNames = {
+        tr("Boot default: boot selector"), tr("Boot default: entry 1"),
+        tr("Boot default: entry 2"),       tr("Boot default: entry 3"),
+        tr("Boot default: entry 4"),       tr("Boot default: European firmware"),
+        tr("Boot default: Pacrom 0.31"),   tr("Boot default: Yafl 0.1"),
+        tr("Boot default: SMC Recovery")};
+    for (int i = 0; i < RadioGroup1->Count(); ++i)
+        RadioGroup1->Button(i)->setAccessibleName(bootNames.at(i));
+    for (int i = 0; i < RadioGroup2->Count(); ++i)
+        RadioGroup2->Button(i)->setAccessibleName(
+            tr("Selection default: %1")
+                .arg(i < 4 ? tr("entry %1").arg(i + 1) : RadioGroup2->Button(i)->text()));
+
+    SetTabOrder();
+    // The start positions are in place before any handler is attached: no preview runs at
+    // start-up, so the background preview shows the shape's own white.
+    ConnectHandlers();
+    Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::SetTabOrder() {
+    QList<QWidget*> chain = {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8};
+    // Every button joins the chain; only each group's selected one is a tab stop.
+    for (const RadioGroup* group : {RadioGroup1, RadioGroup2})
+        for (int i = 0; i < group->Count(); ++i)
+            chain << group->Button(i);
+    chain << Button1 << ScrollBar1 << ScrollBar2 << ScrollBar3 << ScrollBar4 << ScrollBar5
+          << ScrollBar6;
+    for (qsizetype i = 0; i + 1 < chain.size(); ++i)
+        setTabOrder(chain.at(i), chain.at(i + 1));
+}
+
+void TForm1::ConnectHandlers() {
+    const auto onChange = [this](ScrollBar* bar, void (TForm1::*handler)(QObject*)) {
+        connect(bar, &QScrollBar::valueChanged, this,
+                Guarded([this, bar, handler] { (this->*handler)(bar); }));
+    };
+    onChange(ScrollBar1, &TForm1::ScrollBar1Change);
+    onChange(ScrollBar2, &TForm1::ScrollBar2Change);
+    onChange(ScrollBar3, &TForm1::ScrollBar3Change);
+    onChange(ScrollBar4, &TForm1::ScrollBar4Change);
+    onChange(ScrollBar5, &TForm1::ScrollBar5Change);
+    onChange(ScrollBar6, &TForm1::ScrollBar6Change);
+    connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(Button1); }));
+}
+
+void TForm1::ScrollBar3Change(QObject*) {
+    Shape1->SetBrushColor(PreviewColor(ChannelsOf(ScrollBar1, ScrollBar2, ScrollBar3)));
+}
+
+void TForm1::ScrollBar2Change(QObject*) {
+    Shape1->SetBrushColor(PreviewColor(ChannelsOf(ScrollBar1, ScrollBar2, ScrollBar3)));
+}
+
+void TForm1::ScrollBar1Change(QObject*) {
+    Shape1->SetBrushColor(PreviewColor(ChannelsOf(ScrollBar1, ScrollBar2, ScrollBar3)));
+}
+
+void TForm1::ScrollBar4Change(QObject*) {
+    Shape2->SetBrushColor(PreviewColor(ChannelsOf(ScrollBar4, ScrollBar5, ScrollBar6)));
+}
+
+void TForm1::ScrollBar5Change(QObject*) {
+    Shape2->SetBrushColor(PreviewColor(ChannelsOf(ScrollBar4, ScrollBar5, ScrollBar6)));
+}
+
+void TForm1::ScrollBar6Change(QObject*) {
+    Shape2->SetBrushColor(PreviewColor(ChannelsOf(ScrollBar4, ScrollBar5, ScrollBar6)));
+}
+
+BootConfiguration TForm1::ReadControls() const {
+    BootConfiguration c;
+    c.BootDefault = RadioGroup1->ItemIndex();
+    c.SelectionDefault = RadioGroup2->ItemIndex() + 1;
+    c.EntryNames = {AnsiOf(Edit1), AnsiOf(Edit2), AnsiOf(Edit3), AnsiOf(Edit4)};
+    c.EntryPaths = {AnsiOf(Edit5), AnsiOf(Edit6), AnsiOf(Edit7), AnsiOf(Edit8)};
+    c.TextColor = ChannelsOf(ScrollBar1, ScrollBar2, ScrollBar3);
+    c.BackgroundColor = ChannelsOf(ScrollBar4, ScrollBar5, ScrollBar6);
+    return c;
+}
+
+void TForm1::Button1Click(QObject*) {
+    if (!SaveDialog1->Execute())
+        return;
+    const std::string path = QFile::encodeName(SaveDialog1->FileName).toStdString();
+    WriteBootIni(path, ReadControls());
+    ApplicationMessageBox(QStringLiteral("Done."), QStringLiteral("!"));
+}
+
+} // namespace veltrane::ui

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+#include "ui/application.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace veltrane::ui {
+
+void InitializeApplication(QApplication& app) {
+    // Not applicationDisplayName: X11 and Wayland would append it to every window title.
+    app.setApplicationName(QString::fromLatin1(kApplicationTitle));
+    app.setApplicationVersion(QStringLiteral("1.5"));
+    // One style everywhere: some desktop styles make a click in a scroll bar's trough jump to
+    // the pointer instead of stepping by one.
+    app.setStyle(QStringLiteral("Fusion"));
+}
+
+QString ExceptionBoxText(const QString& message) {
+    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void ShowException(const QString& message) {
+    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle),
+                    ExceptionBoxText(message), QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("ExceptionBox"));
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+} // namespace veltrane::ui

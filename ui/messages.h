@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+namespace veltrane::ui {
+
+// An application-modal box with OK only and no icon, owned by the application rather than by
+// any window. Returns when the user closes it.
+void ApplicationMessageBox(const QString& text, const QString& caption);
+
+} // namespace veltrane::ui

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QScrollBar>
+
+namespace veltrane::ui {
+
+// A horizontal scroll bar that is a tab stop and answers the keys as the platform's own bars do:
+// Right and Down raise the position by the small change, Left and Up lower it, Page Down and
+// Page Up move by the large change, Home and End go to the ends.
+class ScrollBar : public QScrollBar {
+    Q_OBJECT
+public:
+    ScrollBar(int min, int max, int smallChange, int largeChange, QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+};
+
+} // namespace veltrane::ui

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+#include "ui/shape.h"
+
+#include <QPainter>
+
+namespace veltrane::ui {
+
+QColor ToQColor(PlatformColor color) {
+    return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                  static_cast<int>((color >> 16) & 0xFF));
+}
+
+Shape::Shape(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void Shape::SetBrushColor(PlatformColor color) {
+    if (color == brushColor_)
+        return;
+    brushColor_ = color;
+    update();
+}
+
+void Shape::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(ToQColor(brushColor_));
+    painter.drawRect(0, 0, width() - 1, height() - 1);
+}
+
+} // namespace veltrane::ui
