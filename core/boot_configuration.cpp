@@ -15,4 +15,12 @@ BootConfiguration DefaultBootConfiguration() {
     return c;
 }
 
+std::string EntryDisplayName(int value) {
+    if (value == 0)
+        return "Boot selector";
+    if (value >= 1 && value <= 4)
+        return "Entry " + std::to_string(value);
+    return kFixedEntryNames.at(static_cast<std::size_t>(value - 5));
+}
+
 } // namespace veltrane

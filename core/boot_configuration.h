@@ -24,4 +24,12 @@ struct BootConfiguration {
 // The values the window starts with.
 BootConfiguration DefaultBootConfiguration();
 
+// Entries 5..8 are the device's own; only their letters appear in a file.
+inline constexpr std::array<const char*, 4> kFixedEntryNames = {"European firmware", "Pacrom 0.31",
+                                                                "Yafl 0.1", "SMC Recovery"};
+
+// What the window calls a boot menu choice: "Boot selector" for 0, "Entry n" for the user's
+// entries 1..4, the fixed entry's name for 5..8.
+std::string EntryDisplayName(int value);
+
 } // namespace veltrane

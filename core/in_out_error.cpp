@@ -3,6 +3,12 @@
 
 namespace veltrane {
 
+std::string ErrorBoxText(const std::string& message) {
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+        return message + '.';
+    return message;
+}
+
 std::string InOutErrorText(int code) {
     switch (code) {
     case io_code::FileNotFound:

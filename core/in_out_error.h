@@ -21,6 +21,10 @@ inline constexpr int NegativeSeek = 131;
 inline constexpr int DeviceFailure = 1117;
 } // namespace io_code
 
+// An error's text as the error box shows it: a full stop is added when the last character
+// sorts after '.'.
+std::string ErrorBoxText(const std::string& message);
+
 // The text for an I/O error code, without any detail.
 std::string InOutErrorText(int code);
 

@@ -75,6 +75,14 @@ ColorChannels ChannelsOf(const ScrollBar* red, const ScrollBar* green, const Scr
             static_cast<unsigned>(blue->value())};
 }
 
+// Four empty captions for the user's entries, whose edits lie over them, then the fixed ones.
+QStringList SelectionItems() {
+    QStringList items(4, QString());
+    for (const char* name : kFixedEntryNames)
+        items << QString::fromLatin1(name);
+    return items;
+}
+
 std::string AnsiOf(const QLineEdit* edit) {
     return Utf8ToAnsi(edit->text().toStdString());
 }
@@ -111,11 +119,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     RadioGroup1 = MakeRadioGroup(this, "RadioGroup1", 8, 8, 329, 385,
                                  QStringLiteral("Boot default"), QStringList(9, QString()));
     RadioGroup1->SetItemIndex(0);
-    RadioGroup2 =
-        MakeRadioGroup(this, "RadioGroup2", 40, 48, 297, 345, QStringLiteral("Selection default"),
-                       {QString(), QString(), QString(), QString(),
-                        QStringLiteral("European firmware"), QStringLiteral("Pacrom 0.31"),
-                        QStringLiteral("Yafl 0.1"), QStringLiteral("SMC Recovery")});
+    RadioGroup2 = MakeRadioGroup(this, "RadioGroup2", 40, 48, 297, 345,
+                                 QStringLiteral("Selection default"), SelectionItems());
     RadioGroup2->SetItemIndex(4);
 
     Edit1 = MakeEdit(this, "Edit1", 72, 72, QStringLiteral("GPFM 1.5b"), tr("Name of entry 1"));
@@ -152,18 +157,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     SaveDialog1->DefaultExt = QStringLiteral("boot.ini");
     SaveDialog1->Options = SaveDialog::ofHideReadOnly | SaveDialog::ofEnableSizing;
 
-    const QStringList bootNames = {
-        tr("Boot default: boot selector"), tr("Boot default: entry 1"),
-        tr("Boot default: entry 2"),       tr("Boot default: entry 3"),
-        tr("Boot default: entry 4"),       tr("Boot default: European firmware"),
-        tr("Boot default: Pacrom 0.31"),   tr("Boot default: Yafl 0.1"),
-        tr("Boot default: SMC Recovery")};
+    // The marks have no captions of their own; screen readers get the entry they stand for.
     for (int i = 0; i < RadioGroup1->Count(); ++i)
-        RadioGroup1->Button(i)->setAccessibleName(bootNames.at(i));
+        RadioGroup1->Button(i)->setAccessibleName(
+            tr("Boot default: %1").arg(QString::fromStdString(EntryDisplayName(i))));
     for (int i = 0; i < RadioGroup2->Count(); ++i)
         RadioGroup2->Button(i)->setAccessibleName(
-            tr("Selection default: %1")
-                .arg(i < 4 ? tr("entry %1").arg(i + 1) : RadioGroup2->Button(i)->text()));
+            tr("Selection default: %1").arg(QString::fromStdString(EntryDisplayName(i + 1))));
 
     SetTabOrder();
     // The start positions are in place before any handler is attached: no preview runs at

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/application.h"
 
+#include "core/in_out_error.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -16,9 +18,7 @@ void InitializeApplication(QApplication& app) {
 }
 
 QString ExceptionBoxText(const QString& message) {
-    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
-        return message + QLatin1Char('.');
-    return message;
+    return QString::fromStdString(ErrorBoxText(message.toStdString()));
 }
 
 void ShowException(const QString& message) {

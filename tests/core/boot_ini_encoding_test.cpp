@@ -56,3 +56,17 @@ TEST(DefaultBootConfigurationTest, holdsTheWindowsStartValues) {
 
 } // namespace
 } // namespace veltrane
+
+namespace veltrane {
+namespace {
+
+TEST(EntryDisplayNameTest, namesEntriesAsTheWindowDoes) {
+    const std::vector<std::string> expected = {"Boot selector", "Entry 1",  "Entry 2",
+                                               "Entry 3",       "Entry 4",  "European firmware",
+                                               "Pacrom 0.31",   "Yafl 0.1", "SMC Recovery"};
+    for (int value = 0; value <= 8; ++value)
+        EXPECT_EQ(EntryDisplayName(value), expected.at(static_cast<std::size_t>(value)));
+}
+
+} // namespace
+} // namespace veltrane

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "core/color_channels.h"
+
+namespace veltrane {
+
+// The WCAG 2 contrast ratio (1 to 21) of two device colours as they show, each 5-bit channel
+// at intensity 8·v.
+double ContrastRatio(const ColorChannels& a, const ColorChannels& b);
+
+// Below this, menu text is hard to read on its background (WCAG 2's minimum for large text).
+inline constexpr double kMinimumReadableContrast = 3.0;
+
+} // namespace veltrane
