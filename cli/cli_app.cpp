@@ -1,0 +1,191 @@
+// SPDX-License-Identifier: MIT
+#include "cli/cli_app.h"
+
+#include "cli/option_values.h"
+#include "cli/show_report.h"
+#include "core/boot_ini_reader.h"
+#include "core/boot_ini_writer.h"
+#include "core/in_out_error.h"
+
+#include <CLI/CLI.hpp>
+#include <array>
+#include <functional>
+#include <optional>
+#include <ostream>
+
+namespace veltrane::cli {
+
+namespace {
+
+constexpr char kExamples[] = R"(Examples:
+  veltrane-cli write /media/card/gp32/boot.ini
+  veltrane-cli write boot.ini --boot-default 2 --name2 "Snes" --path2 "gp:\gpmm\snes.fxe"
+  veltrane-cli write boot.ini --from boot.ini --text-color 31,31,0 --background-color 0,0,8
+  veltrane-cli show boot.ini --json
+  veltrane-cli check boot.ini
+
+Exit status: 0 done, 1 a file could not be read or written or is not a boot.ini,
+2 bad command line.)";
+
+// The command line of `write`, as given: nothing is checked until every option is in.
+struct WriteRequest {
+    std::string file;
+    std::string from;
+    std::string bootDefault;
+    std::string selectionDefault;
+    std::array<std::string, 4> names;
+    std::array<std::string, 4> paths;
+    std::string textColor;
+    std::string backgroundColor;
+    std::vector<std::function<void(BootConfiguration&)>> changes;
+};
+
+void AddWriteOptions(CLI::App& write, WriteRequest& r) {
+    write.add_option("FILE", r.file, "the boot.ini to write")->required()->type_name("PATH");
+    write
+        .add_option("--from", r.from,
+                    "start from this boot.ini's values instead of the window's start values")
+        ->type_name("PATH");
+    write
+        .add_option("--boot-default", r.bootDefault,
+                    "what the device boots: menu (the boot selector) or an entry 1..8")
+        ->type_name("menu|1..8");
+    write
+        .add_option("--selection-default", r.selectionDefault,
+                    "the entry 1..8 the menu highlights first")
+        ->type_name("1..8");
+    for (int k = 1; k <= 4; ++k) {
+        const auto i = static_cast<std::size_t>(k - 1);
+        write.add_option("--name" + std::to_string(k), r.names[i],
+                         "name of entry " + std::to_string(k));
+        write.add_option("--path" + std::to_string(k), r.paths[i],
+                         "path of entry " + std::to_string(k) + " on the device");
+    }
+    write.add_option("--text-color", r.textColor, "menu text colour, each channel 0..31")
+        ->type_name("R,G,B");
+    write
+        .add_option("--background-color", r.backgroundColor,
+                    "menu background colour, each channel 0..31")
+        ->type_name("R,G,B");
+}
+
+// Checks every option given and turns it into a change; throws UsageError.
+void CollectChanges(const CLI::App& write, WriteRequest& r) {
+    const auto given = [&write](const std::string& name) { return write.count(name) > 0; };
+    if (given("--boot-default")) {
+        const int value = ParseBootDefault("--boot-default", r.bootDefault);
+        r.changes.push_back([value](BootConfiguration& c) { c.BootDefault = value; });
+    }
+    if (given("--selection-default")) {
+        const int value = ParseSelectionDefault("--selection-default", r.selectionDefault);
+        r.changes.push_back([value](BootConfiguration& c) { c.SelectionDefault = value; });
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::string nameOption = "--name" + std::to_string(i + 1);
+        const std::string pathOption = "--path" + std::to_string(i + 1);
+        if (given(nameOption)) {
+            std::string text = EncodeText(nameOption, r.names[i]);
+            r.changes.push_back([i, text](BootConfiguration& c) { c.EntryNames[i] = text; });
+        }
+        if (given(pathOption)) {
+            std::string text = EncodeText(pathOption, r.paths[i]);
+            r.changes.push_back([i, text](BootConfiguration& c) { c.EntryPaths[i] = text; });
+        }
+    }
+    if (given("--text-color")) {
+        const ColorChannels color = ParseColor("--text-color", r.textColor);
+        r.changes.push_back([color](BootConfiguration& c) { c.TextColor = color; });
+    }
+    if (given("--background-color")) {
+        const ColorChannels color = ParseColor("--background-color", r.backgroundColor);
+        r.changes.push_back([color](BootConfiguration& c) { c.BackgroundColor = color; });
+    }
+}
+
+// Runs one command; a failure names the file it concerns.
+int Attempt(const std::string& file, std::ostream& err, const std::function<int()>& command) {
+    try {
+        return command();
+    } catch (const std::exception& error) {
+        err << "veltrane-cli: " << file << ": " << ErrorBoxText(error.what()) << "\n";
+        return kExitFailed;
+    }
+}
+
+} // namespace
+
+int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    CLI::App app("Writes, shows and checks boot.ini, the file the GP32 boot selector reads.",
+                 "veltrane-cli");
+    app.set_version_flag("--version", "veltrane-cli 1.5");
+    app.require_subcommand(1);
+    app.footer(kExamples);
+
+    WriteRequest request;
+    CLI::App* write = app.add_subcommand("write", "write a boot.ini from the given values");
+    AddWriteOptions(*write, request);
+
+    std::string showFile;
+    bool json = false;
+    CLI::App* show = app.add_subcommand("show", "print every value of a boot.ini");
+    show->add_option("FILE", showFile, "the boot.ini to show")->required()->type_name("PATH");
+    show->add_flag("--json", json, "print JSON for scripts");
+
+    std::string checkFile;
+    CLI::App* check = app.add_subcommand(
+        "check", "exit 0 for a well-formed boot.ini, 1 with the reason otherwise");
+    check->add_option("FILE", checkFile, "the boot.ini to check")->required()->type_name("PATH");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e, out, err);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e, out, err);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e, out, err);
+    } catch (const CLI::ParseError& e) {
+        err << "veltrane-cli: " << e.what() << " (see --help)\n";
+        return kExitUsage;
+    }
+
+    if (*write) {
+        try {
+            CollectChanges(*write, request);
+        } catch (const UsageError& e) {
+            err << "veltrane-cli: " << e.what() << "\n";
+            return kExitUsage;
+        }
+        BootConfiguration configuration = DefaultBootConfiguration();
+        if (!request.from.empty()) {
+            const int status = Attempt(request.from, err, [&] {
+                configuration = ReadBootIni(request.from).configuration;
+                return kExitOk;
+            });
+            if (status != kExitOk)
+                return status;
+        }
+        for (const auto& change : request.changes)
+            change(configuration);
+        return Attempt(request.file, err, [&] {
+            WriteBootIni(request.file, configuration);
+            return kExitOk;
+        });
+    }
+    if (*show) {
+        return Attempt(showFile, err, [&] {
+            const ParsedBootIni parsed = ReadBootIni(showFile);
+            out << (json ? JsonReport(showFile, parsed) : TextReport(showFile, parsed));
+            return kExitOk;
+        });
+    }
+    return Attempt(checkFile, err, [&] {
+        const ParsedBootIni parsed = ReadBootIni(checkFile);
+        out << checkFile << ": a well-formed boot.ini\n";
+        if (const std::string warning = ContrastWarning(parsed.configuration); !warning.empty())
+            err << "veltrane-cli: " << warning << "\n";
+        return kExitOk;
+    });
+}
+
+} // namespace veltrane::cli

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <iosfwd>
+
+namespace veltrane::cli {
+
+// Exit codes: 0 done, 1 a file could not be read or written or is not a boot.ini, 2 bad input.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+} // namespace veltrane::cli

@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: MIT
+#include "cli/show_report.h"
+
+#include "core/ansi_code_page.h"
+#include "core/boot_ini_encoding.h"
+#include "core/color_contrast.h"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace veltrane::cli {
+
+namespace {
+
+std::string Hex(std::uint16_t word) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04X", word);
+    return text;
+}
+
+std::string Channels(const ColorChannels& c) {
+    return std::to_string(c.Red) + "," + std::to_string(c.Green) + "," + std::to_string(c.Blue);
+}
+
+std::string Ratio(double ratio) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2f", ratio);
+    return text;
+}
+
+nlohmann::json ColorJson(const ColorChannels& c) {
+    return {
+        {"red", c.Red}, {"green", c.Green}, {"blue", c.Blue}, {"device_word", DeviceColorWord(c)}};
+}
+
+nlohmann::json ChoiceJson(int value) {
+    return {{"value", value},
+            {"letter", std::string(1, EntryLetter(value))},
+            {"entry", EntryDisplayName(value)}};
+}
+
+} // namespace
+
+std::string TextReport(const std::string& file, const ParsedBootIni& parsed) {
+    const BootConfiguration& c = parsed.configuration;
+    const BootIniLayout& layout = parsed.layout;
+    std::ostringstream out;
+    out << "File:               " << file << "\n";
+    out << "Boot default:       " << EntryLetter(c.BootDefault) << "  "
+        << EntryDisplayName(c.BootDefault) << "\n";
+    out << "Selection default:  " << EntryLetter(c.SelectionDefault) << "  "
+        << EntryDisplayName(c.SelectionDefault) << "\n";
+    for (int k = 0; k < 4; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        out << "Entry " << k + 1 << ":            name \"" << AnsiToUtf8(c.EntryNames[i])
+            << "\"  path \"" << AnsiToUtf8(c.EntryPaths[i]) << "\"\n";
+    }
+    for (int k = 5; k <= 8; ++k)
+        out << "Entry " << k << ":            " << EntryDisplayName(k) << " (fixed)\n";
+    out << "Text color:         " << Channels(c.TextColor) << "  device word "
+        << Hex(DeviceColorWord(c.TextColor)) << "\n";
+    out << "Background color:   " << Channels(c.BackgroundColor) << "  device word "
+        << Hex(DeviceColorWord(c.BackgroundColor)) << "\n";
+    out << "Layout:             text part " << layout.textLength << " bytes ("
+        << (layout.oddTextPart ? "odd" : "even") << "), closing byte "
+        << (layout.closingByte ? "present" : "absent") << "\n";
+    return out.str();
+}
+
+std::string JsonReport(const std::string& file, const ParsedBootIni& parsed) {
+    const BootConfiguration& c = parsed.configuration;
+    nlohmann::json entries = nlohmann::json::array();
+    for (int k = 1; k <= 8; ++k) {
+        nlohmann::json entry = {{"number", k}, {"letter", std::string(1, EntryLetter(k))}};
+        if (k <= 4) {
+            entry["name"] = AnsiToUtf8(c.EntryNames[static_cast<std::size_t>(k - 1)]);
+            entry["path"] = AnsiToUtf8(c.EntryPaths[static_cast<std::size_t>(k - 1)]);
+            entry["fixed"] = false;
+        } else {
+            entry["name"] = EntryDisplayName(k);
+            entry["fixed"] = true;
+        }
+        entries.push_back(entry);
+    }
+    const nlohmann::json report = {
+        {"file", file},
+        {"boot_default", ChoiceJson(c.BootDefault)},
+        {"selection_default", ChoiceJson(c.SelectionDefault)},
+        {"entries", entries},
+        {"text_color", ColorJson(c.TextColor)},
+        {"background_color", ColorJson(c.BackgroundColor)},
+        {"contrast_ratio", ContrastRatio(c.TextColor, c.BackgroundColor)},
+        {"layout",
+         {{"text_length", parsed.layout.textLength},
+          {"odd_text_part", parsed.layout.oddTextPart},
+          {"closing_byte", parsed.layout.closingByte}}}};
+    // Invalid UTF-8 in a file name is replaced rather than refused.
+    return report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+std::string ContrastWarning(const BootConfiguration& c) {
+    const double ratio = ContrastRatio(c.TextColor, c.BackgroundColor);
+    if (ratio >= kMinimumReadableContrast)
+        return {};
+    return "warning: text and background colours are too close to read: contrast " + Ratio(ratio) +
+           ":1, below " + Ratio(kMinimumReadableContrast) +
+           ":1 (WCAG 2 contrast ratio of the colours as the device shows them)";
+}
+
+} // namespace veltrane::cli
