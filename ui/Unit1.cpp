@@ -2,20 +2,29 @@
 #include "ui/Unit1.h"
 
 #include "core/ansi_code_page.h"
+#include "core/boot_ini_reader.h"
 #include "core/boot_ini_writer.h"
 #include "ui/application.h"
 #include "ui/messages.h"
+#include "ui/open_dialog.h"
 #include "ui/preview_color.h"
 #include "ui/radio_group.h"
 #include "ui/save_dialog.h"
 #include "ui/scroll_bar.h"
 #include "ui/shape.h"
 
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <algorithm>
 #include <limits>
 
@@ -87,6 +96,26 @@ std::string AnsiOf(const QLineEdit* edit) {
     return Utf8ToAnsi(edit->text().toStdString());
 }
 
+void SetAnsi(QLineEdit* edit, const std::string& ansi) {
+    edit->setText(QString::fromStdString(AnsiToUtf8(ansi)));
+}
+
+void SetChannels(const ColorChannels& color, ScrollBar* red, ScrollBar* green, ScrollBar* blue) {
+    red->setValue(static_cast<int>(color.Red));
+    green->setValue(static_cast<int>(color.Green));
+    blue->setValue(static_cast<int>(color.Blue));
+}
+
+// The one local file a drag carries, or an empty string.
+QString DroppedFile(const QMimeData* mime) {
+    if (!mime || !mime->hasUrls() || mime->urls().size() != 1 ||
+        !mime->urls().first().isLocalFile())
+        return {};
+    return mime->urls().first().toLocalFile();
+}
+
+constexpr char kBootIniFilter[] = "Gp32 boot configuration (boot.ini)|boot.ini";
+
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
@@ -153,7 +182,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
     SaveDialog1 = new SaveDialog(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->Filter = QStringLiteral("Gp32 boot configuration (boot.ini)|boot.ini");
+    SaveDialog1->Filter = QString::fromLatin1(kBootIniFilter);
     SaveDialog1->DefaultExt = QStringLiteral("boot.ini");
     SaveDialog1->Options = SaveDialog::ofHideReadOnly | SaveDialog::ofEnableSizing;
 
@@ -169,7 +198,17 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     // The start positions are in place before any handler is attached: no preview runs at
     // start-up, so the background preview shows the shape's own white.
     ConnectHandlers();
+    SetUpOpening();
     Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::SetUpOpening() {
+    auto* open = new QShortcut(QKeySequence::Open, this);
+    connect(open, &QShortcut::activated, this, Guarded([this] { OpenBootIni(); }));
+    setAcceptDrops(true);
+    // A file dropped on an edit loads too, instead of pasting its name.
+    for (QLineEdit* edit : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8})
+        edit->installEventFilter(this);
 }
 
 void TForm1::SetTabOrder() {
@@ -231,6 +270,76 @@ BootConfiguration TForm1::ReadControls() const {
     c.TextColor = ChannelsOf(ScrollBar1, ScrollBar2, ScrollBar3);
     c.BackgroundColor = ChannelsOf(ScrollBar4, ScrollBar5, ScrollBar6);
     return c;
+}
+
+void TForm1::LoadBootIni(const QString& path) {
+    const BootConfiguration c = ReadBootIni(QFile::encodeName(path).toStdString()).configuration;
+    RadioGroup1->SetItemIndex(c.BootDefault);
+    RadioGroup2->SetItemIndex(c.SelectionDefault - 1);
+    QLineEdit* const names[] = {Edit1, Edit2, Edit3, Edit4};
+    QLineEdit* const paths[] = {Edit5, Edit6, Edit7, Edit8};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SetAnsi(names[i], c.EntryNames[i]);
+        SetAnsi(paths[i], c.EntryPaths[i]);
+    }
+    // The previews follow through the bars' own handlers.
+    SetChannels(c.TextColor, ScrollBar1, ScrollBar2, ScrollBar3);
+    SetChannels(c.BackgroundColor, ScrollBar4, ScrollBar5, ScrollBar6);
+    SaveDialog1->FileName = QFileInfo(path).absoluteFilePath();
+}
+
+void TForm1::OpenBootIni() {
+    OpenDialog dialog(this);
+    dialog.Filter = QString::fromLatin1(kBootIniFilter);
+    dialog.FileName = SaveDialog1->FileName;
+    if (dialog.Execute())
+        LoadBootIni(dialog.FileName);
+}
+
+void TForm1::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("FormMenu"));
+    QAction* open = menu.addAction(tr("Open boot.ini\u2026"));
+    open->setShortcut(QKeySequence::Open);
+    QAction* make = menu.addAction(tr("Make boot.ini\u2026"));
+    QAction* chosen = menu.exec(event->globalPos());
+    if (chosen == open)
+        Guarded([this] { OpenBootIni(); })();
+    else if (chosen == make)
+        Guarded([this] { Button1Click(Button1); })();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const QString path = DroppedFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    Guarded([this, path] { LoadBootIni(path); })();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (DroppedFile(drop->mimeData()).isEmpty())
+            break;
+        if (event->type() == QEvent::Drop)
+            dropEvent(drop);
+        else
+            drop->acceptProposedAction();
+        return true;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::Button1Click(QObject*) {

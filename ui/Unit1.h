@@ -5,6 +5,9 @@
 
 #include <QWidget>
 
+class QContextMenuEvent;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -63,9 +66,22 @@ public:
     // The values the controls hold now, as one boot.ini would carry them.
     BootConfiguration ReadControls() const;
 
+    // Sets every control from a boot.ini, or leaves all of them as they are and throws when the
+    // file cannot be read or is not a boot.ini. The next save starts at this file.
+    void LoadBootIni(const QString& path);
+    // Asks for a boot.ini and loads it.
+    void OpenBootIni();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void ConnectHandlers();
     void SetTabOrder();
+    void SetUpOpening();
 };
 
 } // namespace veltrane::ui

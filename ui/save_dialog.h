@@ -1,39 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QObject>
-#include <QString>
-#include <QStringList>
+#include "ui/file_dialog.h"
 
 namespace veltrane::ui {
 
-// The settings of a save-file dialog and its last confirmed file. The dialog itself is built
-// only when it is shown, so keeping one costs nothing at start-up.
-class SaveDialog : public QObject {
-    Q_OBJECT
+// Asks where to save; any name may be typed, an existing file included.
+class SaveDialog : public FileDialog {
 public:
-    enum Option {
-        ofOverwritePrompt = 0x1, // ask before replacing an existing file
-        ofHideReadOnly = 0x2,    // no read-only check box (Qt's dialog never has one)
-        ofEnableSizing = 0x4,    // the dialog can be resized
-    };
-
-    explicit SaveDialog(QObject* parent);
-
-    // "description|pattern|description|pattern…", patterns separated by ';'.
-    QString Filter;
-    int FilterIndex = 1;
-    QString DefaultExt;
-    QString Title;
-    QString InitialDir;
-    int Options = ofHideReadOnly | ofEnableSizing;
-    QString FileName; // the chosen full path; starts the next showing
-
-    // Shows the dialog application-modal; true when the user confirmed a file.
-    bool Execute();
+    explicit SaveDialog(QObject* parent) : FileDialog(true, parent) {}
 };
-
-// The dialog's type list for a filter in the form above.
-QStringList NameFiltersFor(const QString& filter);
 
 } // namespace veltrane::ui

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "dialog_steps.h"
 #include "modal_script.h"
 #include "ui/Unit1.h"
 #include "ui/application.h"
@@ -26,62 +27,6 @@ using namespace veltrane;
 using namespace veltrane::ui;
 
 namespace {
-
-const QByteArray kDefaultFile("ze\r\nGPFM 1.5b\r\nPC-Link\r\nComi\r\nOpenSnes9Xgp\r\n"
-                              "gp:\\gpmm\\gpfm.fxe\r\ngp:\\gpmm\\pclink.fxe\r\n"
-                              "gp:\\gpmm\\comi.fxe\r\ngp:\\gpmm\\os9xgp.fxe\r\n"
-                              "\x01\x00\xFF\xFF\r",
-                              129);
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// What a box showed before the script closed it.
-struct SeenBox {
-    QString caption, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-    bool ownedByApplication = false;
-    bool applicationModal = false;
-};
-
-ModalScript::Step CloseBox(SeenBox& seen) {
-    return [&seen](QWidget* widget) {
-        auto* box = qobject_cast<QMessageBox*>(widget);
-        QVERIFY(box);
-        seen = {box->windowTitle(),
-                box->text(),
-                box->icon(),
-                box->standardButtons(),
-                box->parent() == nullptr,
-                box->windowModality() == Qt::ApplicationModal};
-        box->button(QMessageBox::Ok)->click();
-    };
-}
-
-// Types `path` into the file dialog and confirms it; `startedWith` gets the name it showed.
-ModalScript::Step ConfirmFile(const QString& path, QString* startedWith = nullptr) {
-    return [path, startedWith](QWidget* widget) {
-        auto* dialog = qobject_cast<QFileDialog*>(widget);
-        QVERIFY(dialog);
-        auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        QVERIFY(nameEdit);
-        if (startedWith)
-            *startedWith = dialog->selectedFiles().value(0);
-        nameEdit->setText(path);
-        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-    };
-}
-
-ModalScript::Step CancelFile() {
-    return [](QWidget* widget) {
-        auto* dialog = qobject_cast<QFileDialog*>(widget);
-        QVERIFY(dialog);
-        QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
-    };
-}
 
 QPoint IndicatorCentre(QRadioButton* button) {
     QStyleOptionButton option;

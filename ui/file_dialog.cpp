@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "ui/save_dialog.h"
+#include "ui/file_dialog.h"
 
 #include <QFileDialog>
 
 namespace veltrane::ui {
-
-SaveDialog::SaveDialog(QObject* parent) : QObject(parent) {}
 
 QStringList NameFiltersFor(const QString& filter) {
     QStringList result;
@@ -21,13 +19,13 @@ QStringList NameFiltersFor(const QString& filter) {
     return result;
 }
 
-bool SaveDialog::Execute() {
+bool FileDialog::Execute() {
     QFileDialog dialog(nullptr, Title, InitialDir);
     dialog.setObjectName(objectName());
     // Qt's own dialog behaves the same on every desktop, and tests can reach its parts.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(saving_ ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(saving_ ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setWindowModality(Qt::ApplicationModal);
     const QStringList filters = NameFiltersFor(Filter);
     if (!filters.isEmpty()) {

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "modal_script.h"
+
+#include <QByteArray>
+#include <QMessageBox>
+#include <QString>
+
+// The bytes the window's start values give.
+extern const QByteArray kDefaultFile;
+
+QByteArray ReadFile(const QString& path);
+
+// What a box showed before the script closed it.
+struct SeenBox {
+    QString caption, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    bool ownedByApplication = false;
+    bool applicationModal = false;
+};
+
+// Notes what a message box shows, then presses its OK button.
+ModalScript::Step CloseBox(SeenBox& seen);
+
+// Types `path` into the file dialog and confirms it; `startedWith` gets the name it showed.
+ModalScript::Step ConfirmFile(const QString& path, QString* startedWith = nullptr);
+
+ModalScript::Step CancelFile();

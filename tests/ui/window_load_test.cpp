@@ -1,0 +1,250 @@
+// SPDX-License-Identifier: MIT
+// Opening existing boot.ini files in the window: Ctrl+O, dropping a file, the context menu.
+#include "core/boot_ini_reader.h"
+#include "core/boot_ini_writer.h"
+#include "dialog_steps.h"
+#include "modal_script.h"
+#include "ui/Unit1.h"
+#include "ui/application.h"
+#include "ui/preview_color.h"
+#include "ui/radio_group.h"
+#include "ui/save_dialog.h"
+#include "ui/scroll_bar.h"
+#include "ui/shape.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <memory>
+
+using namespace veltrane;
+using namespace veltrane::ui;
+
+namespace {
+
+// Not the start values in any field, odd text part, and bytes beyond ASCII, among them one that
+// Windows-1252 leaves undefined.
+BootConfiguration Unusual() {
+    BootConfiguration c;
+    c.BootDefault = 3;
+    c.SelectionDefault = 7;
+    c.EntryNames = {"Caf\xE9", "", "Snes \x80", "x\x81y"};
+    c.EntryPaths = {"gp:\\a.fxe", "gp:\\b b.fxe", "", "gp:\\gpmm\\z.fxe"};
+    c.TextColor = {31, 16, 2};
+    c.BackgroundColor = {1, 0, 9};
+    return c;
+}
+
+QByteArray WriteUnusual(const QString& path) {
+    WriteBootIni(QFile::encodeName(path).toStdString(), Unusual());
+    return ReadFile(path);
+}
+
+void Drop(QWidget* target, const QString& path) {
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    mime.setText(path);
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    QVERIFY(drop.isAccepted());
+}
+
+} // namespace
+
+class TestWindowLoad : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void loadSetsEveryControl();
+    void ctrlOOpensAndTheSaveStartsThere();
+    void openThenSaveReproducesTheFile();
+    void malformedFileKeepsEveryValue_data();
+    void malformedFileKeepsEveryValue();
+    void dropLoads_data();
+    void dropLoads();
+    void contextMenuOffersOpenAndMake();
+
+private:
+    QStringList Values() const;
+
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+void TestWindowLoad::initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
+}
+
+void TestWindowLoad::init() {
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    form = std::make_unique<TForm1>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+}
+
+void TestWindowLoad::cleanup() {
+    form.reset();
+    dir.reset();
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        QVERIFY2(!widget->isVisible(), qPrintable(widget->metaObject()->className()));
+}
+
+QStringList TestWindowLoad::Values() const {
+    QStringList values;
+    for (QLineEdit* edit : form->findChildren<QLineEdit*>())
+        values << edit->text();
+    for (ScrollBar* bar : form->findChildren<ScrollBar*>())
+        values << QString::number(bar->value());
+    values << QString::number(form->RadioGroup1->ItemIndex())
+           << QString::number(form->RadioGroup2->ItemIndex())
+           << QString::number(form->Shape1->BrushColor())
+           << QString::number(form->Shape2->BrushColor()) << form->SaveDialog1->FileName;
+    return values;
+}
+
+void TestWindowLoad::loadSetsEveryControl() {
+    const QString path = dir->filePath(QStringLiteral("boot.ini"));
+    WriteUnusual(path);
+    form->LoadBootIni(path);
+    QCOMPARE(form->RadioGroup1->ItemIndex(), 3);
+    QCOMPARE(form->RadioGroup2->ItemIndex(), 6);
+    QCOMPARE(form->Edit1->text(), QStringLiteral("Caf\u00e9"));
+    QCOMPARE(form->Edit2->text(), QString());
+    QCOMPARE(form->Edit3->text(), QStringLiteral("Snes \u20ac"));
+    QCOMPARE(form->Edit4->text(), QStringLiteral("x\u0081y"));
+    QCOMPARE(form->Edit5->text(), QStringLiteral("gp:\\a.fxe"));
+    QCOMPARE(form->Edit6->text(), QStringLiteral("gp:\\b b.fxe"));
+    QCOMPARE(form->Edit7->text(), QString());
+    QCOMPARE(form->Edit8->text(), QStringLiteral("gp:\\gpmm\\z.fxe"));
+    QCOMPARE(form->ScrollBar1->value(), 31);
+    QCOMPARE(form->ScrollBar2->value(), 16);
+    QCOMPARE(form->ScrollBar3->value(), 2);
+    QCOMPARE(form->ScrollBar4->value(), 1);
+    QCOMPARE(form->ScrollBar5->value(), 0);
+    QCOMPARE(form->ScrollBar6->value(), 9);
+    QCOMPARE(form->Shape1->BrushColor(), PreviewColor({31, 16, 2}));
+    QCOMPARE(form->Shape2->BrushColor(), PreviewColor({1, 0, 9}));
+    QCOMPARE(form->SaveDialog1->FileName, path);
+    QVERIFY(form->ReadControls() == Unusual());
+}
+
+void TestWindowLoad::ctrlOOpensAndTheSaveStartsThere() {
+    const QString path = dir->filePath(QStringLiteral("boot.ini"));
+    WriteUnusual(path);
+    QString saveStartedWith;
+    SeenBox done;
+    ModalScript script;
+    script.then(ConfirmFile(path));
+    script.then(ConfirmFile(dir->filePath(QStringLiteral("copy.ini")), &saveStartedWith));
+    script.then(CloseBox(done));
+    QTest::keyClick(form->Edit3, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(form->RadioGroup1->ItemIndex(), 3);
+    form->Button1->click();
+    QVERIFY(script.finished());
+    QCOMPARE(saveStartedWith, path);
+}
+
+void TestWindowLoad::openThenSaveReproducesTheFile() {
+    const QString path = dir->filePath(QStringLiteral("boot.ini"));
+    const QByteArray original = WriteUnusual(path);
+    // The layout the device reads, where the colour words cover the last line feed.
+    QVERIFY(ParseBootIni(original.toStdString()).layout.oddTextPart);
+    SeenBox done;
+    ModalScript script;
+    script.then(ConfirmFile(path));
+    script.then(ConfirmFile(dir->filePath(QStringLiteral("again.ini"))));
+    script.then(CloseBox(done));
+    form->OpenBootIni();
+    form->Button1->click();
+    QVERIFY(script.finished());
+    QCOMPARE(ReadFile(dir->filePath(QStringLiteral("again.ini"))), original);
+}
+
+void TestWindowLoad::malformedFileKeepsEveryValue_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("z as selection")
+        << QByteArray("zz\r\n")
+        << "Not a boot.ini: at byte offset 1 expected the selection default entry letter "
+           "(a..h), found byte 0x7A.";
+    QTest::newRow("colour words missing")
+        << QByteArray("ab\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n")
+        << "Not a boot.ini: at byte offset 20 expected the text colour word (2 bytes), found "
+           "the end of the file.";
+}
+
+void TestWindowLoad::malformedFileKeepsEveryValue() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    const QString path = dir->filePath(QStringLiteral("bad.ini"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    form->Edit1->setText(QStringLiteral("mine"));
+    form->ScrollBar2->setValue(5);
+    const QStringList before = Values();
+
+    SeenBox error;
+    ModalScript script;
+    script.then(ConfirmFile(path));
+    script.then(CloseBox(error));
+    QTest::keyClick(form->Edit1, Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(script.finished());
+    QCOMPARE(error.caption, QStringLiteral("Veltrane"));
+    QCOMPARE(error.text, message);
+    QCOMPARE(error.icon, QMessageBox::Critical);
+    QCOMPARE(Values(), before);
+}
+
+void TestWindowLoad::dropLoads_data() {
+    QTest::addColumn<QString>("target");
+    QTest::newRow("on the window") << "Form1";
+    QTest::newRow("on an edit, which does not paste the name") << "Edit6";
+}
+
+void TestWindowLoad::dropLoads() {
+    QFETCH(QString, target);
+    const QString path = dir->filePath(QStringLiteral("boot.ini"));
+    WriteUnusual(path);
+    QWidget* widget = target == "Form1" ? form.get() : form->findChild<QWidget*>(target);
+    QVERIFY(widget);
+    Drop(widget, path);
+    QVERIFY(form->ReadControls() == Unusual());
+}
+
+void TestWindowLoad::contextMenuOffersOpenAndMake() {
+    QStringList offered;
+    QTimer::singleShot(0, this, [&offered] {
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        for (QAction* action : menu->actions())
+            offered << action->text();
+        menu->close();
+    });
+    // The free area right of the button.
+    const QPoint free(560, 420);
+    QVERIFY(form->childAt(free) == nullptr);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, free, form->mapToGlobal(free));
+    QApplication::sendEvent(form.get(), &event);
+    QCOMPARE(offered, (QStringList{QStringLiteral("Open boot.ini\u2026"),
+                                   QStringLiteral("Make boot.ini\u2026")}));
+}
+
+QTEST_MAIN(TestWindowLoad)
+#include "window_load_test.moc"
