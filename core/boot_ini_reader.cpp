@@ -4,10 +4,12 @@
 #include "core/in_out_error.h"
 #include "core/platform_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace veltrane {
@@ -83,12 +85,14 @@ private:
 
     std::string Text() {
         const std::size_t start = pos_;
-        while (pos_ < bytes_.size() && bytes_[pos_] != CR) {
-            if (bytes_[pos_] == LF)
-                Fail("text or a carriage return (13); a line feed alone ends no line");
-            ++pos_;
+        const std::size_t end = std::min(bytes_.find(CR, pos_), bytes_.size());
+        const std::size_t lineFeed = bytes_.find(LF, pos_);
+        if (lineFeed < end) {
+            pos_ = lineFeed;
+            Fail("text or a carriage return (13); a line feed alone ends no line");
         }
-        return std::string(bytes_.substr(start, pos_ - start));
+        pos_ = end;
+        return std::string(bytes_.substr(start, end - start));
     }
 
     void LineEnd() {
@@ -154,10 +158,18 @@ ParsedBootIni ReadBootIni(const std::string& path) {
     if (fd < 0)
         Check(ErrnoResult(errno));
     std::string bytes;
-    char buffer[65536];
     IoResult result;
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    struct stat status {};
+    std::size_t expected = 0;
+    if (::fstat(fd, &status) == 0 && status.st_size > 0)
+        expected = std::min<std::size_t>(static_cast<std::size_t>(status.st_size), kMaxFileSize);
+    // Read straight into the result, one byte past the size so the end shows in the same call;
+    // read on to the end in case the file grows meanwhile.
+    std::size_t filled = 0;
+    while (filled <= kMaxFileSize) {
+        if (bytes.size() == filled)
+            bytes.resize(std::max<std::size_t>(filled == 0 ? expected + 1 : filled * 2, 4096));
+        const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -166,10 +178,9 @@ ParsedBootIni ReadBootIni(const std::string& path) {
         }
         if (n == 0)
             break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-        if (bytes.size() > kMaxFileSize)
-            break;
+        filled += static_cast<std::size_t>(n);
     }
+    bytes.resize(filled);
     ::close(fd);
     Check(result);
     if (bytes.size() > kMaxFileSize)

@@ -16,6 +16,11 @@ namespace veltrane {
 namespace {
 
 void WriteTextPart(TextFile& file, const BootConfiguration& c) {
+    std::size_t size = 4;
+    for (const auto* texts : {&c.EntryNames, &c.EntryPaths})
+        for (const std::string& text : *texts)
+            size += text.size() + 2;
+    file.Reserve(size);
     file.Write(EntryLetter(c.BootDefault));
     file.Write(EntryLetter(c.SelectionDefault));
     file.WriteLine();

@@ -45,6 +45,7 @@ public:
     IoResult Identity(FileIdentity& identity);
     IoResult SetMode(mode_t mode);
 
+    void Reserve(std::size_t size) { buffer_.reserve(size); }
     void Write(char c) { buffer_ += c; }
     void Write(const std::string& text) { buffer_ += text; }
     void WriteLine() { buffer_ += "\r\n"; }
