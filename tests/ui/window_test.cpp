@@ -183,6 +183,11 @@ void TestMainWindow::windowSettings() {
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QCOMPARE(form->fontMetrics().height(), 13);
+    // The same run at a scale factor of 2 checks the grid on a high-density screen.
+    const int scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+                          ? qEnvironmentVariableIntValue("QT_SCALE_FACTOR")
+                          : 1;
+    QCOMPARE(form->devicePixelRatio(), qreal(scale));
     QCOMPARE(form->StaticText1->text(), QStringLiteral("Boot selector"));
     QCOMPARE(form->Button1->text(), QStringLiteral("Make boot.ini"));
     QCOMPARE(form->RadioGroup1->Caption(), QStringLiteral("Boot default"));
