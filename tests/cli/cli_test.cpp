@@ -65,9 +65,7 @@ Outcome RunCli(const std::string& dir, const std::vector<std::string>& args) {
     return outcome;
 }
 
-const std::string kDefaultFile =
-    "ze\r\nGPFM 1.5b\r\nPC-Link\r\nComi\r\nOpenSnes9Xgp\r\ngp:\\gpmm\\gpfm.fxe\r\n"
-    "gp:\\gpmm\\pclink.fxe\r\ngp:\\gpmm\\comi.fxe\r\ngp:\\gpmm\\os9xgp.fxe\r\n\x01\x00\xFF\xFF\r"s;
+const std::string& kDefaultFile = test::kDefaultBootIni;
 const std::string kEmptyFile = "ze\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\x01\x00\xFF\xFF\r"s;
 
 struct CliCase {

@@ -18,16 +18,7 @@ using test::ReadBytes;
 using test::TempDir;
 using test::WriteBytes;
 
-const std::string kDefaultFile = "ze\r\n"
-                                 "GPFM 1.5b\r\n"
-                                 "PC-Link\r\n"
-                                 "Comi\r\n"
-                                 "OpenSnes9Xgp\r\n"
-                                 "gp:\\gpmm\\gpfm.fxe\r\n"
-                                 "gp:\\gpmm\\pclink.fxe\r\n"
-                                 "gp:\\gpmm\\comi.fxe\r\n"
-                                 "gp:\\gpmm\\os9xgp.fxe\r\n"
-                                 "\x01\x00\xFF\xFF\r"s;
+const std::string& kDefaultFile = test::kDefaultBootIni;
 
 BootConfiguration Empty() {
     BootConfiguration c = DefaultBootConfiguration();

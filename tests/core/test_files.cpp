@@ -10,7 +10,20 @@
 
 namespace fs = std::filesystem;
 
+using namespace std::string_literals;
+
 namespace veltrane::test {
+
+const std::string kDefaultBootIni = "ze\r\n"
+                                    "GPFM 1.5b\r\n"
+                                    "PC-Link\r\n"
+                                    "Comi\r\n"
+                                    "OpenSnes9Xgp\r\n"
+                                    "gp:\\gpmm\\gpfm.fxe\r\n"
+                                    "gp:\\gpmm\\pclink.fxe\r\n"
+                                    "gp:\\gpmm\\comi.fxe\r\n"
+                                    "gp:\\gpmm\\os9xgp.fxe\r\n"
+                                    "\x01\x00\xFF\xFF\r"s;
 
 TempDir::TempDir() {
     std::string pattern = (fs::temp_directory_path() / "veltrane-test-XXXXXX").string();

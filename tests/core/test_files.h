@@ -22,6 +22,9 @@ private:
     std::string path_;
 };
 
+// The complete file the window's start values give, closing byte included.
+extern const std::string kDefaultBootIni;
+
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes, unsigned mode = 0644);
 bool Exists(const std::string& path);

@@ -30,10 +30,8 @@ using test::WriteBytes;
 
 const std::string kOld = "a previous boot.ini that must survive a failed save\r\n";
 
-std::string NewBytes() {
-    return "ze\r\nGPFM 1.5b\r\nPC-Link\r\nComi\r\nOpenSnes9Xgp\r\ngp:\\gpmm\\gpfm.fxe\r\n"
-           "gp:\\gpmm\\pclink.fxe\r\ngp:\\gpmm\\comi.fxe\r\ngp:\\gpmm\\os9xgp.fxe\r\n"
-           "\x01\x00\xFF\xFF\r"s;
+const std::string& NewBytes() {
+    return test::kDefaultBootIni;
 }
 
 constexpr uid_t kNobody = 65534;

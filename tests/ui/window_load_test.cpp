@@ -2,7 +2,6 @@
 // Opening existing boot.ini files in the window: Ctrl+O, dropping a file, the context menu.
 #include "core/boot_ini_reader.h"
 #include "core/boot_ini_writer.h"
-#include "dialog_steps.h"
 #include "modal_script.h"
 #include "ui/Unit1.h"
 #include "ui/application.h"
@@ -11,6 +10,7 @@
 #include "ui/save_dialog.h"
 #include "ui/scroll_bar.h"
 #include "ui/shape.h"
+#include "window_fixture.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -61,7 +61,7 @@ void Drop(QWidget* target, const QString& path) {
 
 } // namespace
 
-class TestWindowLoad : public QObject {
+class TestWindowLoad : public QObject, WindowFixture {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -76,45 +76,18 @@ private slots:
     void dropLoads_data();
     void dropLoads();
     void contextMenuOffersOpenAndMake();
-
-private:
-    QStringList Values() const;
-
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<QTemporaryDir> dir;
 };
 
 void TestWindowLoad::initTestCase() {
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
+    PrepareApplication();
 }
 
 void TestWindowLoad::init() {
-    dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir->isValid());
-    form = std::make_unique<TForm1>();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    Start();
 }
 
 void TestWindowLoad::cleanup() {
-    form.reset();
-    dir.reset();
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        QVERIFY2(!widget->isVisible(), qPrintable(widget->metaObject()->className()));
-}
-
-QStringList TestWindowLoad::Values() const {
-    QStringList values;
-    for (QLineEdit* edit : form->findChildren<QLineEdit*>())
-        values << edit->text();
-    for (ScrollBar* bar : form->findChildren<ScrollBar*>())
-        values << QString::number(bar->value());
-    values << QString::number(form->RadioGroup1->ItemIndex())
-           << QString::number(form->RadioGroup2->ItemIndex())
-           << QString::number(form->Shape1->BrushColor())
-           << QString::number(form->Shape2->BrushColor()) << form->SaveDialog1->FileName;
-    return values;
+    Finish();
 }
 
 void TestWindowLoad::loadSetsEveryControl() {
@@ -198,7 +171,8 @@ void TestWindowLoad::malformedFileKeepsEveryValue() {
     file.close();
     form->Edit1->setText(QStringLiteral("mine"));
     form->ScrollBar2->setValue(5);
-    const QStringList before = Values();
+    const QStringList before = ValuesOf(*form);
+    const QString saveStart = form->SaveDialog1->FileName;
 
     SeenBox error;
     ModalScript script;
@@ -209,7 +183,8 @@ void TestWindowLoad::malformedFileKeepsEveryValue() {
     QCOMPARE(error.caption, QStringLiteral("Veltrane"));
     QCOMPARE(error.text, message);
     QCOMPARE(error.icon, QMessageBox::Critical);
-    QCOMPARE(Values(), before);
+    QCOMPARE(ValuesOf(*form), before);
+    QCOMPARE(form->SaveDialog1->FileName, saveStart);
 }
 
 void TestWindowLoad::dropLoads_data() {

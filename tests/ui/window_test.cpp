@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include "dialog_steps.h"
 #include "modal_script.h"
 #include "ui/Unit1.h"
 #include "ui/application.h"
@@ -7,6 +6,7 @@
 #include "ui/save_dialog.h"
 #include "ui/scroll_bar.h"
 #include "ui/shape.h"
+#include "window_fixture.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -65,7 +65,7 @@ QRect InWindow(QWidget* widget, QWidget* window) {
 
 } // namespace
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public QObject, WindowFixture {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -103,31 +103,18 @@ private slots:
 
 private:
     QStringList ChangeSomeValues();
-    QStringList ValuesOf() const;
-
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<QTemporaryDir> dir;
 };
 
 void TestMainWindow::initTestCase() {
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
+    PrepareApplication();
 }
 
 void TestMainWindow::init() {
-    dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir->isValid());
-    form = std::make_unique<TForm1>();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    Start();
 }
 
 void TestMainWindow::cleanup() {
-    form.reset();
-    dir.reset();
-    // A box or dialog left open would mean a command never finished.
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        QVERIFY2(!widget->isVisible(), qPrintable(widget->metaObject()->className()));
+    Finish();
 }
 
 void TestMainWindow::startValues() {
@@ -464,20 +451,7 @@ QStringList TestMainWindow::ChangeSomeValues() {
     form->ScrollBar5->setValue(4);
     form->RadioGroup1->SetItemIndex(6);
     form->RadioGroup2->SetItemIndex(1);
-    return ValuesOf();
-}
-
-QStringList TestMainWindow::ValuesOf() const {
-    QStringList values;
-    for (QLineEdit* edit : form->findChildren<QLineEdit*>())
-        values << edit->text();
-    for (ScrollBar* bar : form->findChildren<ScrollBar*>())
-        values << QString::number(bar->value());
-    values << QString::number(form->RadioGroup1->ItemIndex())
-           << QString::number(form->RadioGroup2->ItemIndex())
-           << QString::number(form->Shape1->BrushColor())
-           << QString::number(form->Shape2->BrushColor());
-    return values;
+    return ValuesOf(*form);
 }
 
 void TestMainWindow::cancelWritesAndShowsNothing() {
@@ -506,7 +480,7 @@ void TestMainWindow::cancelWritesAndShowsNothing() {
     QCOMPARE(QDir(dir->filePath("first"))
                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList());
-    QCOMPARE(ValuesOf(), before);
+    QCOMPARE(ValuesOf(*form), before);
     QCOMPARE(form->SaveDialog1->FileName, first);
 }
 
@@ -565,7 +539,7 @@ void TestMainWindow::missingFolderShowsErrorAndKeepsValues() {
     QCOMPARE(error.icon, QMessageBox::Critical);
     QCOMPARE(error.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(error.applicationModal);
-    QCOMPARE(ValuesOf(), before);
+    QCOMPARE(ValuesOf(*form), before);
     QVERIFY(form->isVisible());
 
     // The command works again, with the values the window kept.

@@ -2,10 +2,28 @@
 #pragma once
 
 #include "modal_script.h"
+#include "ui/Unit1.h"
 
 #include <QByteArray>
 #include <QMessageBox>
 #include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+// A fresh window and folder for each test function.
+struct WindowFixture {
+    std::unique_ptr<veltrane::ui::TForm1> form;
+    std::unique_ptr<QTemporaryDir> dir;
+
+    static void PrepareApplication();
+    void Start();
+    // Closes the window and checks that no box or dialog was left open, which would mean a
+    // command never finished.
+    void Finish();
+};
+
+// Every value the controls hold, for comparing before and after.
+QStringList ValuesOf(const veltrane::ui::TForm1& form);
 
 // The bytes the window's start values give.
 extern const QByteArray kDefaultFile;

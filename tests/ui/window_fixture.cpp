@@ -1,12 +1,20 @@
 // SPDX-License-Identifier: MIT
-#include "dialog_steps.h"
+#include "window_fixture.h"
 
+#include "ui/application.h"
+#include "ui/radio_group.h"
+#include "ui/save_dialog.h"
+#include "ui/scroll_bar.h"
+#include "ui/shape.h"
+
+#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 
 const QByteArray kDefaultFile("ze\r\nGPFM 1.5b\r\nPC-Link\r\nComi\r\nOpenSnes9Xgp\r\n"
@@ -63,4 +71,37 @@ ModalScript::Step CancelFile() {
         QVERIFY(dialog);
         QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
     };
+}
+
+void WindowFixture::PrepareApplication() {
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication::setApplicationName(QString::fromLatin1(veltrane::ui::kApplicationTitle));
+}
+
+void WindowFixture::Start() {
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    form = std::make_unique<veltrane::ui::TForm1>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+}
+
+void WindowFixture::Finish() {
+    form.reset();
+    dir.reset();
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        QVERIFY2(!widget->isVisible(), qPrintable(widget->metaObject()->className()));
+}
+
+QStringList ValuesOf(const veltrane::ui::TForm1& form) {
+    QStringList values;
+    for (QLineEdit* edit : form.findChildren<QLineEdit*>())
+        values << edit->text();
+    for (veltrane::ui::ScrollBar* bar : form.findChildren<veltrane::ui::ScrollBar*>())
+        values << QString::number(bar->value());
+    values << QString::number(form.RadioGroup1->ItemIndex())
+           << QString::number(form.RadioGroup2->ItemIndex())
+           << QString::number(form.Shape1->BrushColor())
+           << QString::number(form.Shape2->BrushColor());
+    return values;
 }
