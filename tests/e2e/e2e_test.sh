@@ -4,16 +4,27 @@
 # confirms, then compares the file's bytes. Usage: e2e_test.sh VELTRANE SCREENSHOT
 set -euo pipefail
 
-if [[ "${1:-}" != --inner ]]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" --inner "$@"
-fi
-shift
 veltrane=$1
 screenshot=$2
 
 work=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+pid=
+xvfb=
+trap 'kill $pid $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir "$work/card"
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+
+# A display of our own: Xvfb picks a free number itself and reports it, so runs side by side
+# never share a server.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 100); do
+    [[ -s "$work/display" ]] && break
+    sleep 0.1
+done
+[[ -s "$work/display" ]] || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
 
 fail() {
     echo "FAIL: $*" >&2
