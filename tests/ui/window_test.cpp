@@ -2,6 +2,7 @@
 #include "modal_script.h"
 #include "ui/Unit1.h"
 #include "ui/application.h"
+#include "ui/preview_color.h"
 #include "ui/radio_group.h"
 #include "ui/save_dialog.h"
 #include "ui/scroll_bar.h"
@@ -91,6 +92,8 @@ private slots:
     void scrollBarSteps();
     void scrollBarKeys_data();
     void scrollBarKeys();
+    void draggingTheThumbPreviewsContinuously();
+    void closingAsksNothing();
     void gatherSelections();
     void gatherTexts();
 
@@ -376,6 +379,31 @@ void TestMainWindow::scrollBarKeys() {
     bar->setFocus();
     QTest::keyClick(bar, static_cast<Qt::Key>(key));
     QCOMPARE(bar->value(), expected);
+}
+
+void TestMainWindow::draggingTheThumbPreviewsContinuously() {
+    ScrollBar* bar = form->ScrollBar4;
+    bar->setValue(0);
+    const QPoint thumb = ScrollBarPart(bar, QStyle::SC_ScrollBarSlider);
+    QTest::mousePress(bar, Qt::LeftButton, {}, thumb);
+    QList<unsigned> seen;
+    for (int dx = 10; dx <= 60; dx += 10) {
+        QTest::mouseMove(bar, thumb + QPoint(dx, 0));
+        seen << form->Shape2->BrushColor();
+    }
+    // Every step of the drag showed a new colour before the button came up.
+    QVERIFY2(bar->isSliderDown(), "the thumb was let go early");
+    for (qsizetype i = 1; i < seen.size(); ++i)
+        QVERIFY(seen.at(i) != seen.at(i - 1));
+    QCOMPARE(form->Shape2->BrushColor(), PreviewColor({unsigned(bar->value()), 31, 31}));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, thumb + QPoint(60, 0));
+}
+
+void TestMainWindow::closingAsksNothing() {
+    QVERIFY(QApplication::quitOnLastWindowClosed());
+    QVERIFY(form->close());
+    QVERIFY(!form->isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
 void TestMainWindow::gatherSelections() {
