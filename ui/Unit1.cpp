@@ -49,6 +49,8 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, const 
     edit->setGeometry(left, top, 121, 21);
     edit->setMaxLength(std::numeric_limits<int>::max());
     edit->setAccessibleName(accessibleName);
+    // Show a long path from its start, as a freshly filled field does.
+    edit->setCursorPosition(0);
     return edit;
 }
 
@@ -98,6 +100,7 @@ std::string AnsiOf(const QLineEdit* edit) {
 
 void SetAnsi(QLineEdit* edit, const std::string& ansi) {
     edit->setText(QString::fromStdString(AnsiToUtf8(ansi)));
+    edit->setCursorPosition(0);
 }
 
 void SetChannels(const ColorChannels& color, ScrollBar* red, ScrollBar* green, ScrollBar* blue) {
