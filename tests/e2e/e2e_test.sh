@@ -31,12 +31,20 @@ fail() {
     exit 1
 }
 
-# Waits for a window whose title is exactly $1 and prints its id.
+# Waits for a window whose title is exactly $1 and prints its id. Polls rather than using
+# `search --sync`: xdotool gives up when a window it looks at vanishes mid-search, as the file
+# dialog's windows do while they close.
 wait_window() {
     local id
-    id=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1) ||
-        fail "no window titled '$1'"
-    echo "$id"
+    for _ in $(seq 200); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+        if [[ -n "$id" ]]; then
+            echo "$id"
+            return
+        fi
+        sleep 0.1
+    done
+    fail "no window titled '$1'"
 }
 
 HOME=$work LANG=C.UTF-8 "$veltrane" &
