@@ -106,6 +106,10 @@ void CollectChanges(const CLI::App& write, WriteRequest& r) {
 int Attempt(const std::string& file, std::ostream& err, const std::function<int()>& command) {
     try {
         return command();
+    } catch (const InOutError& error) {
+        // Its reason names the file already.
+        err << "veltrane-cli: " << ErrorBoxText(error.what()) << "\n";
+        return kExitFailed;
     } catch (const std::exception& error) {
         err << "veltrane-cli: " << file << ": " << ErrorBoxText(error.what()) << "\n";
         return kExitFailed;

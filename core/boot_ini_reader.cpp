@@ -1,16 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "core/boot_ini_reader.h"
 
-#include "core/in_out_error.h"
-#include "core/platform_file.h"
+#include "core/file_reader.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace veltrane {
 
@@ -154,35 +149,12 @@ ParsedBootIni ParseBootIni(std::string_view bytes) {
 }
 
 ParsedBootIni ReadBootIni(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        Check(ErrnoResult(errno));
-    std::string bytes;
-    IoResult result;
-    struct stat status {};
-    std::size_t expected = 0;
-    if (::fstat(fd, &status) == 0 && status.st_size > 0)
-        expected = std::min<std::size_t>(static_cast<std::size_t>(status.st_size), kMaxFileSize);
-    // Read straight into the result, one byte past the size so the end shows in the same call;
-    // read on to the end in case the file grows meanwhile.
-    std::size_t filled = 0;
-    while (filled <= kMaxFileSize) {
-        if (bytes.size() == filled)
-            bytes.resize(std::max<std::size_t>(filled == 0 ? expected + 1 : filled * 2, 4096));
-        const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            result = ErrnoResult(errno);
-            break;
-        }
-        if (n == 0)
-            break;
-        filled += static_cast<std::size_t>(n);
-    }
-    bytes.resize(filled);
-    ::close(fd);
-    Check(result);
+    PosixFileSystem fs;
+    return ReadBootIni(path, fs);
+}
+
+ParsedBootIni ReadBootIni(const std::string& path, FileSystem& fs) {
+    const std::string bytes = ReadRegularFile(fs, path, kMaxFileSize);
     if (bytes.size() > kMaxFileSize)
         throw BootIniFormatError(kMaxFileSize, "the end of the file", "more bytes");
     return ParseBootIni(bytes);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/boot_configuration.h"
+#include "core/file_system.h"
 
 #include <cstddef>
 #include <stdexcept>
@@ -40,5 +41,6 @@ ParsedBootIni ParseBootIni(std::string_view bytes);
 
 // Reads and parses a file. Throws InOutError or BootIniFormatError.
 ParsedBootIni ReadBootIni(const std::string& path);
+ParsedBootIni ReadBootIni(const std::string& path, FileSystem& fs);
 
 } // namespace veltrane

@@ -5,36 +5,85 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <vector>
 
 namespace veltrane {
 
-// The operating system calls the writer makes, each returning 0 or the errno of its failure.
-// Tests put a decorator in between that fails a chosen call.
+// Every operating-system call that saving or reading a file makes, each returning 0 or the errno
+// of its failure. Tests put a decorator in between that fails or records chosen calls.
+// Names are relative to the folder descriptor `dir` (AT_FDCWD for the working folder).
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
 
-    virtual int Open(const std::string& path, int flags, mode_t mode, int& fd) = 0;
+    virtual int OpenAt(int dir, const std::string& name, int flags, mode_t mode, int& fd) = 0;
+    // Describes a link at the name itself, never what it points to.
+    virtual int StatAt(int dir, const std::string& name, struct stat& status) = 0;
+    virtual int ReadLinkAt(int dir, const std::string& name, std::string& target) = 0;
+    virtual int ListFolder(int dir, std::vector<std::string>& names) = 0;
+    // Within one folder.
+    virtual int RenameAt(int dir, const std::string& from, const std::string& to) = 0;
+    virtual int UnlinkAt(int dir, const std::string& name) = 0;
+
+    virtual int Read(int fd, void* data, std::size_t size, std::size_t& count) = 0;
     virtual int Write(int fd, const void* data, std::size_t size, std::size_t& written) = 0;
     virtual int Seek(int fd, off_t offset) = 0; // from the start of the file
     virtual int Status(int fd, struct stat& status) = 0;
+    virtual int ChangeOwner(int fd, uid_t owner, gid_t group) = 0;
     virtual int ChangeMode(int fd, mode_t mode) = 0;
+    virtual int Truncate(int fd, off_t size) = 0;
+    // Allocates the disk space for `size` bytes without changing the file's length.
+    virtual int Reserve(int fd, off_t size) = 0;
+    // An exclusive advisory lock, held until the descriptor is closed.
+    virtual int Lock(int fd, bool wait) = 0;
     virtual int Sync(int fd) = 0;
+    // The descriptor is gone even when this reports an error.
     virtual int Close(int fd) = 0;
-    virtual int Rename(const std::string& from, const std::string& to) = 0;
 };
 
 // The real calls.
 class PosixFileSystem final : public FileSystem {
 public:
-    int Open(const std::string& path, int flags, mode_t mode, int& fd) override;
+    int OpenAt(int dir, const std::string& name, int flags, mode_t mode, int& fd) override;
+    int StatAt(int dir, const std::string& name, struct stat& status) override;
+    int ReadLinkAt(int dir, const std::string& name, std::string& target) override;
+    int ListFolder(int dir, std::vector<std::string>& names) override;
+    int RenameAt(int dir, const std::string& from, const std::string& to) override;
+    int UnlinkAt(int dir, const std::string& name) override;
+    int Read(int fd, void* data, std::size_t size, std::size_t& count) override;
     int Write(int fd, const void* data, std::size_t size, std::size_t& written) override;
     int Seek(int fd, off_t offset) override;
     int Status(int fd, struct stat& status) override;
+    int ChangeOwner(int fd, uid_t owner, gid_t group) override;
     int ChangeMode(int fd, mode_t mode) override;
+    int Truncate(int fd, off_t size) override;
+    int Reserve(int fd, off_t size) override;
+    int Lock(int fd, bool wait) override;
     int Sync(int fd) override;
     int Close(int fd) override;
-    int Rename(const std::string& from, const std::string& to) override;
+};
+
+// The permission bits a newly created file leaves out.
+mode_t CurrentUmask();
+
+// Owns a descriptor of a FileSystem and closes it, ignoring the result, unless it was closed.
+class FileHandle {
+public:
+    explicit FileHandle(FileSystem& fs) : fs_(&fs) {}
+    ~FileHandle() { (void)Close(); }
+    FileHandle(FileHandle&& other) noexcept : fs_(other.fs_), fd_(other.fd_) { other.fd_ = -1; }
+    FileHandle& operator=(FileHandle&& other) noexcept;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    int OpenAt(int dir, const std::string& name, int flags, mode_t mode = 0);
+    int Close();
+
+private:
+    FileSystem* fs_;
+    int fd_ = -1;
 };
 
 } // namespace veltrane

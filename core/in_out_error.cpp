@@ -31,15 +31,15 @@ std::string InOutErrorText(int code) {
 }
 
 namespace {
-std::string Message(int code, const std::string& detail) {
+std::string Message(int code, const std::string& reason) {
     std::string text = InOutErrorText(code);
-    if (!detail.empty())
-        text += " (" + detail + ")";
+    if (!reason.empty())
+        text += ": " + reason;
     return text;
 }
 } // namespace
 
-InOutError::InOutError(int code, const std::string& detail)
-    : std::runtime_error(Message(code, detail)), code_(code), detail_(detail) {}
+InOutError::InOutError(int code, const std::string& reason)
+    : std::runtime_error(Message(code, reason)), code_(code), reason_(reason) {}
 
 } // namespace veltrane

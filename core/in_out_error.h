@@ -28,18 +28,18 @@ std::string ErrorBoxText(const std::string& message);
 // The text for an I/O error code, without any detail.
 std::string InOutErrorText(int code);
 
-// The one exception type of every failed file operation. `detail` is the operating system's own
-// wording, shown in brackets after the text when present.
+// The one exception type of every failed file operation. `reason` says which file and what
+// happened to it; the message is the code's text followed by the reason.
 class InOutError : public std::runtime_error {
 public:
-    explicit InOutError(int code, const std::string& detail = {});
+    explicit InOutError(int code, const std::string& reason = {});
 
     int code() const noexcept { return code_; }
-    const std::string& detail() const noexcept { return detail_; }
+    const std::string& reason() const noexcept { return reason_; }
 
 private:
     int code_;
-    std::string detail_;
+    std::string reason_;
 };
 
 } // namespace veltrane

@@ -2,38 +2,35 @@
 #pragma once
 
 #include "core/file_system.h"
-#include "core/platform_file.h"
 
 #include <string>
+#include <sys/stat.h>
 
 namespace veltrane {
 
-// The file a save will replace, after following symbolic links.
+// The file a save will write: the folder that holds it and its name there, after following
+// symbolic links as the kernel would let this user follow them.
 struct SaveTarget {
-    std::string path;
+    explicit SaveTarget(FileSystem& fs) : folder(fs) {}
+
+    FileHandle folder;     // reaches the folder only; every later step works relative to it
+    std::string name;      // the file's name in that folder
+    std::string shownPath; // how messages name the file
     bool exists = false;
-    mode_t permissions = 0;
+    struct stat status {}; // the file as found, when it exists
 };
 
-// Follows links to the final file and refuses what may not be replaced: a folder, a device or
-// pipe, a file without any write permission, one the user cannot open for writing, or a path
-// through a missing folder. Nothing is created or changed. Throws InOutError.
-SaveTarget InspectSaveTarget(FileSystem& fs, const std::string& path);
+// Finds the file behind `path`. Refuses, with code 5, a link in a sticky folder that anyone may
+// write when the link belongs neither to this user nor to the folder's owner: the kernel's
+// protected_symlinks rule, kept whether or not the machine enables it. Nothing is created or
+// changed. Throws InOutError.
+SaveTarget ResolveSaveTarget(FileSystem& fs, const std::string& path);
 
-std::string DirectoryOf(const std::string& path);
+// A file that is there but may not be replaced: a folder, a pipe or device, or a file without
+// any write permission (read-only for everyone, root included). Throws InOutError.
+void RefuseUnreplaceable(const struct stat& status, const std::string& shownPath);
 
-// Hidden, and never named like a boot.ini, so neither the device nor a later save mistakes a
-// leftover for the real file.
-std::string TemporaryNameFor(const std::string& targetPath);
-bool IsTemporaryNameFor(const std::string& fileName, const std::string& targetPath);
-
-// Creates a fresh temporary file next to the target, retrying on a name already taken.
-IoResult CreateTemporaryFor(TextFile& file, const std::string& targetPath, std::string& tempPath);
-
-// Removes temporary files that an interrupted save of the same target left behind.
-void RemoveLeftoverTemporaries(const std::string& targetPath);
-
-// Makes a rename in the folder durable. File systems that cannot sync a folder are accepted.
-IoResult SyncDirectory(FileSystem& fs, const std::string& directory);
+// Code 5 for anything at a path that is not a regular file, naming what it is.
+void RefuseIfNotRegular(const struct stat& status, const std::string& shownPath);
 
 } // namespace veltrane

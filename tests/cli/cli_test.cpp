@@ -210,11 +210,10 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"missingFolder",
                 {"write", "nowhere/out.ini"},
                 1,
-                "veltrane-cli: nowhere/out.ini: Invalid file name (No such file or directory)",
+                "veltrane-cli: Invalid file name: the folder nowhere does not exist.",
                 std::nullopt},
         CliCase{"fromMissingFile", Write({"--from", "missing.ini"}), 1,
-                "veltrane-cli: missing.ini: File not found (No such file or directory)",
-                std::nullopt},
+                "veltrane-cli: File not found: missing.ini does not exist.", std::nullopt},
         CliCase{"fromMalformedFile", Write({"--from", "bad.ini"}), 1,
                 "veltrane-cli: bad.ini: Not a boot.ini: at byte offset 1 expected the selection "
                 "default entry letter (a..h), found byte 0x7A.",

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "child_process.h"
 #include "core/boot_ini_reader.h"
 #include "core/boot_ini_writer.h"
 #include "core/in_out_error.h"
@@ -7,6 +8,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace std::string_literals;
 
@@ -152,19 +155,69 @@ TEST(RejectBootIniTest, everyShorterPrefixIsRejectedWithinBounds) {
     }
 }
 
-TEST(ReadBootIniTest, fileErrorsAreIoErrors) {
+struct UnreadableCase {
+    const char* name;
+    std::function<std::string(const test::TempDir&)> arrange; // gives the path to read
+    int code;
+    std::string reasonEnd; // how the message ends, after the path
+};
+
+class UnreadableFileTest : public testing::TestWithParam<UnreadableCase> {};
+
+// In a child with an alarm set, so that a read that blocks fails instead of hanging.
+TEST_P(UnreadableFileTest, refusesWithACodeAndAReasonWithoutBlocking) {
+    const UnreadableCase& row = GetParam();
     test::TempDir dir;
+    const std::string path = row.arrange(dir);
+    std::string message;
+    const int code = test::RunInChild({}, [&] {
+        ::alarm(10);
+        try {
+            ReadBootIni(path);
+            return 0;
+        } catch (const InOutError& error) {
+            const std::string expected = path + row.reasonEnd;
+            return error.reason() == expected ? error.code() : -2;
+        }
+    });
+    EXPECT_EQ(code, row.code) << "-2: the reason is not \"" << path << row.reasonEnd << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnreadableFileTest,
+    testing::Values(UnreadableCase{"missing",
+                                   [](const test::TempDir& d) { return d / "missing.ini"; }, 2,
+                                   " does not exist"},
+                    UnreadableCase{"folder", [](const test::TempDir& d) { return d.path(); }, 5,
+                                   " is a folder"},
+                    UnreadableCase{"namedPipe",
+                                   [](const test::TempDir& d) {
+                                       ::mkfifo((d / "boot.ini").c_str(), 0666);
+                                       return d / "boot.ini";
+                                   },
+                                   5, " is a named pipe, not a regular file"},
+                    UnreadableCase{"device",
+                                   [](const test::TempDir&) { return std::string("/dev/zero"); }, 5,
+                                   " is a device, not a regular file"},
+                    UnreadableCase{"linkToAPipe",
+                                   [](const test::TempDir& d) {
+                                       ::mkfifo((d / "pipe").c_str(), 0666);
+                                       (void)!::symlink("pipe", (d / "boot.ini").c_str());
+                                       return d / "boot.ini";
+                                   },
+                                   5, " is a named pipe, not a regular file"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ReadBootIniTest, aFileOver16MiBIsNotABootIniAndIsNotReadWhole) {
+    test::TempDir dir;
+    const std::string path = dir / "huge.ini";
+    test::WriteBytes(path, test::kDefaultBootIni);
+    ASSERT_EQ(::truncate(path.c_str(), (16 << 20) + 1), 0); // sparse: costs no disk
     try {
-        ReadBootIni(dir / "missing.ini");
-        FAIL() << "read a missing file";
-    } catch (const InOutError& error) {
-        EXPECT_EQ(error.code(), 2);
-    }
-    try {
-        ReadBootIni(dir.path());
-        FAIL() << "read a folder";
-    } catch (const InOutError& error) {
-        EXPECT_EQ(error.code(), 5);
+        ReadBootIni(path);
+        FAIL() << "read a huge file";
+    } catch (const BootIniFormatError& error) {
+        EXPECT_EQ(error.offset(), std::size_t{16} << 20);
     }
 }
 

@@ -1,28 +1,27 @@
 // SPDX-License-Identifier: MIT
-// Every way a save can fail: the error a user sees, and that the file on disk is either the old
-// one or the complete new one, with no temporary file left behind.
+// Every way a save can go: the error a user sees, and that the file on disk is either the old
+// one or the complete new one, still with its owner, group, mode and links, and with no
+// temporary file left behind.
+#include "child_process.h"
 #include "core/boot_configuration.h"
 #include "core/boot_ini_writer.h"
 #include "core/in_out_error.h"
 #include "test_files.h"
 
-#include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <optional>
-#include <sys/resource.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-using namespace std::string_literals;
 
 namespace veltrane {
 namespace {
 
+using test::ChildOptions;
 using test::Exists;
 using test::ReadBytes;
 using test::TempDir;
@@ -34,54 +33,6 @@ const std::string& NewBytes() {
     return test::kDefaultBootIni;
 }
 
-constexpr uid_t kNobody = 65534;
-
-struct ChildOptions {
-    bool unprivileged = false;
-    std::optional<rlim_t> fileSizeLimit;
-};
-
-// Saves in a child process, so that dropping privileges or limiting file sizes touches nothing
-// else. Returns the error code, 0 for a completed save, -1 for anything unexpected.
-int SaveInChild(const std::string& path, const ChildOptions& options) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0)
-        return -1;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(pipeFds[0]);
-        int code = -1;
-        bool ready = true;
-        if (options.fileSizeLimit) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
-            ready = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-        }
-        if (ready && options.unprivileged && ::geteuid() == 0)
-            ready =
-                ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
-        if (ready) {
-            try {
-                WriteBootIni(path, DefaultBootConfiguration());
-                code = 0;
-            } catch (const InOutError& error) {
-                code = error.code();
-            } catch (...) {
-            }
-        }
-        (void)!::write(pipeFds[1], &code, sizeof code);
-        ::_exit(0);
-    }
-    ::close(pipeFds[1]);
-    int code = -1;
-    if (pid < 0 || ::read(pipeFds[0], &code, sizeof code) != sizeof code)
-        code = -1;
-    ::close(pipeFds[0]);
-    if (pid > 0)
-        ::waitpid(pid, nullptr, 0);
-    return code;
-}
-
 // Special: the path holds something else that `verify` checks.
 enum class After { Old, New, Absent, Special };
 
@@ -90,25 +41,37 @@ struct Arranged {
     std::string finalPath; // the file that holds the result
 };
 
-struct FailureCase {
-    const char* name;
-    std::function<Arranged(const TempDir&)> arrange;
-    ChildOptions options;
-    int code; // 0: the save completes
-    After after;
-    std::function<void(const TempDir&)> verify = [](const TempDir&) {};
-
-    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+// Owner, group, permission bits and number of names the file must have afterwards.
+struct Meta {
+    std::function<uid_t()> owner;
+    std::function<gid_t()> group;
+    mode_t mode;
+    nlink_t links;
 };
 
-class WriteFailureTest : public testing::TestWithParam<FailureCase> {};
+struct SaveCase {
+    const char* name;
+    std::function<Arranged(const TempDir&)> arrange;
+    ChildOptions saver;
+    int code; // 0: the save completes
+    After after;
+    std::optional<Meta> meta = std::nullopt;
+    bool needsRoot = false; // to arrange files of other users
+    std::function<void(const TempDir&)> verify = [](const TempDir&) {};
 
-TEST_P(WriteFailureTest, reportsTheCodeAndKeepsOldOrNewBytes) {
-    const FailureCase& row = GetParam();
+    friend void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SaveTest : public testing::TestWithParam<SaveCase> {};
+
+TEST_P(SaveTest, reportsTheCodeAndKeepsOldOrNewFileWithItsOwnerModeAndLinks) {
+    const SaveCase& row = GetParam();
+    if (row.needsRoot && !test::RunningAsRoot())
+        GTEST_SKIP() << "arranging this needs root";
     TempDir dir;
     const Arranged arranged = row.arrange(dir);
 
-    EXPECT_EQ(SaveInChild(arranged.savePath, row.options), row.code);
+    EXPECT_EQ(test::SaveInChild(arranged.savePath, row.saver), row.code);
     switch (row.after) {
     case After::Old:
         EXPECT_EQ(ReadBytes(arranged.finalPath), kOld);
@@ -122,6 +85,14 @@ TEST_P(WriteFailureTest, reportsTheCodeAndKeepsOldOrNewBytes) {
     case After::Special:
         break;
     }
+    if (row.meta) {
+        struct stat status {};
+        ASSERT_EQ(::lstat(arranged.finalPath.c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, row.meta->owner());
+        EXPECT_EQ(status.st_gid, row.meta->group());
+        EXPECT_EQ(status.st_mode & 07777, row.meta->mode);
+        EXPECT_EQ(status.st_nlink, row.meta->links);
+    }
     EXPECT_EQ(test::TemporaryFilesBelow(dir.path()), std::vector<std::string>{});
     row.verify(dir);
 }
@@ -130,9 +101,22 @@ Arranged Plain(const TempDir& dir, const std::string& name) {
     return {dir / name, dir / name};
 }
 
-Arranged ReadOnlyFile(const TempDir& dir) {
-    WriteBytes(dir / "boot.ini", kOld, 0444);
+Arranged OldFile(const TempDir& dir, unsigned mode = 0644) {
+    WriteBytes(dir / "boot.ini", kOld, mode);
     return Plain(dir, "boot.ini");
+}
+
+void Own(const std::string& path, uid_t owner, gid_t group, mode_t mode) {
+    ASSERT_EQ(::lchown(path.c_str(), owner, group), 0);
+    if (mode) {
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    }
+}
+
+Arranged NobodysFile(const TempDir& dir, mode_t mode) {
+    const Arranged arranged = OldFile(dir);
+    Own(arranged.finalPath, test::NobodyUser(), test::NobodyGroup(), mode);
+    return arranged;
 }
 
 Arranged ReadOnlyFolder(const TempDir& dir, bool withFile) {
@@ -143,179 +127,230 @@ Arranged ReadOnlyFolder(const TempDir& dir, bool withFile) {
     return Plain(dir, "card/boot.ini");
 }
 
+Arranged SecondName(const TempDir& dir) {
+    const Arranged arranged = OldFile(dir);
+    (void)!::link(arranged.finalPath.c_str(), (dir / "other.ini").c_str());
+    return arranged;
+}
+
 bool IsLink(const std::string& path) {
     struct stat status {};
     return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
 }
 
+// A folder that anyone may write, like /tmp, holding a link `boot.ini` to `target`, made by
+// `linkOwner`. The folder belongs to `folderOwner`.
+Arranged LinkInSharedFolder(const TempDir& dir, uid_t folderOwner, uid_t linkOwner,
+                            bool targetExists) {
+    ::mkdir((dir / "shared").c_str(), 0777);
+    Own(dir / "shared", folderOwner, folderOwner, 01777);
+    if (targetExists)
+        WriteBytes(dir / "private.ini", kOld, 0644);
+    (void)!::symlink((dir / "private.ini").c_str(), (dir / "shared/boot.ini").c_str());
+    Own(dir / "shared/boot.ini", linkOwner, linkOwner, 0);
+    return {dir / "shared/boot.ini", dir / "private.ini"};
+}
+
+void StillALink(const TempDir& dir) {
+    EXPECT_TRUE(IsLink(dir / "shared/boot.ini"));
+}
+
+uid_t Me() {
+    return ::geteuid();
+}
+gid_t MyGroup() {
+    return ::getegid();
+}
+uid_t Root() {
+    return 0;
+}
+constexpr uid_t kStranger = 4321; // neither the saver, nor nobody, nor root
+
 const ChildOptions kAsMe{};
 const ChildOptions kUnprivileged{true, std::nullopt};
 
 INSTANTIATE_TEST_SUITE_P(
-    Targets, WriteFailureTest,
+    Targets, SaveTest,
     testing::Values(
-        FailureCase{"missingFolder", [](const TempDir& d) { return Plain(d, "nope/boot.ini"); },
-                    kAsMe, 3, After::Absent},
-        FailureCase{"fileUsedAsFolder",
-                    [](const TempDir& d) {
-                        WriteBytes(d / "card", kOld);
-                        return Arranged{d / "card/boot.ini", d / "card"};
-                    },
-                    kAsMe, 3, After::Old},
-        FailureCase{"readOnlyFile", ReadOnlyFile, kAsMe, 5, After::Old},
-        FailureCase{"readOnlyFileUnprivileged", ReadOnlyFile, kUnprivileged, 5, After::Old},
-        FailureCase{"folderAsTarget",
-                    [](const TempDir& d) {
-                        ::mkdir((d / "boot.ini").c_str(), 0777);
-                        return Plain(d, "boot.ini");
-                    },
-                    kAsMe, 5, After::Special,
-                    [](const TempDir& d) {
-                        // The folder is still there, untouched.
-                        struct stat status {};
-                        ASSERT_EQ(::lstat((d / "boot.ini").c_str(), &status), 0);
-                        EXPECT_TRUE(S_ISDIR(status.st_mode));
-                    }},
-        FailureCase{"readOnlyFolderWritableFile",
-                    [](const TempDir& d) { return ReadOnlyFolder(d, true); }, kUnprivileged, 0,
-                    After::New},
-        FailureCase{"readOnlyFolderNewFile",
-                    [](const TempDir& d) { return ReadOnlyFolder(d, false); }, kUnprivileged, 5,
-                    After::Absent},
-        FailureCase{"fullDisk",
-                    [](const TempDir& d) {
-                        WriteBytes(d / "boot.ini", kOld);
-                        return Plain(d, "boot.ini");
-                    },
-                    ChildOptions{false, 64}, 101, After::Old},
-        FailureCase{"symbolicLink",
-                    [](const TempDir& d) {
-                        ::mkdir((d / "real").c_str(), 0777);
-                        WriteBytes(d / "real/boot.ini", kOld);
-                        (void)!::symlink("real/boot.ini", (d / "boot.ini").c_str());
-                        return Arranged{d / "boot.ini", d / "real/boot.ini"};
-                    },
-                    kAsMe, 0, After::New,
-                    [](const TempDir& d) { EXPECT_TRUE(IsLink(d / "boot.ini")); }},
-        FailureCase{"danglingLink",
-                    [](const TempDir& d) {
-                        (void)!::symlink((d / "later.ini").c_str(), (d / "boot.ini").c_str());
-                        return Arranged{d / "boot.ini", d / "later.ini"};
-                    },
-                    kAsMe, 0, After::New,
-                    [](const TempDir& d) { EXPECT_TRUE(IsLink(d / "boot.ini")); }},
-        FailureCase{"pipe",
-                    [](const TempDir& d) {
-                        ::mkfifo((d / "boot.ini").c_str(), 0666);
-                        return Plain(d, "boot.ini");
-                    },
-                    kAsMe, 5, After::Special,
-                    [](const TempDir& d) {
-                        struct stat status {};
-                        ASSERT_EQ(::lstat((d / "boot.ini").c_str(), &status), 0);
-                        EXPECT_TRUE(S_ISFIFO(status.st_mode));
-                    }}),
+        SaveCase{"missingFolder", [](const TempDir& d) { return Plain(d, "nope/boot.ini"); },
+                 kAsMe, 3, After::Absent},
+        SaveCase{"fileUsedAsFolder",
+                 [](const TempDir& d) {
+                     WriteBytes(d / "card", kOld);
+                     return Arranged{d / "card/boot.ini", d / "card"};
+                 },
+                 kAsMe, 3, After::Old},
+        SaveCase{"readOnlyFile", [](const TempDir& d) { return OldFile(d, 0444); }, kAsMe, 5,
+                 After::Old},
+        SaveCase{"readOnlyFileUnprivileged", [](const TempDir& d) { return OldFile(d, 0444); },
+                 kUnprivileged, 5, After::Old},
+        SaveCase{"folderAsTarget",
+                 [](const TempDir& d) {
+                     ::mkdir((d / "boot.ini").c_str(), 0777);
+                     return Plain(d, "boot.ini");
+                 },
+                 kAsMe, 5, After::Special, std::nullopt, false,
+                 [](const TempDir& d) {
+                     // The folder is still there, untouched.
+                     struct stat status {};
+                     ASSERT_EQ(::lstat((d / "boot.ini").c_str(), &status), 0);
+                     EXPECT_TRUE(S_ISDIR(status.st_mode));
+                 }},
+        SaveCase{"pipe",
+                 [](const TempDir& d) {
+                     ::mkfifo((d / "boot.ini").c_str(), 0666);
+                     return Plain(d, "boot.ini");
+                 },
+                 kAsMe, 5, After::Special, std::nullopt, false,
+                 [](const TempDir& d) {
+                     struct stat status {};
+                     ASSERT_EQ(::lstat((d / "boot.ini").c_str(), &status), 0);
+                     EXPECT_TRUE(S_ISFIFO(status.st_mode));
+                 }},
+        // Written in place: the folder takes no new file, but the file is writable.
+        SaveCase{"readOnlyFolderWritableFile",
+                 [](const TempDir& d) { return ReadOnlyFolder(d, true); }, kUnprivileged, 0,
+                 After::New, Meta{Me, MyGroup, 0666, 1}},
+        SaveCase{"readOnlyFolderNewFile",
+                 [](const TempDir& d) { return ReadOnlyFolder(d, false); }, kUnprivileged, 5,
+                 After::Absent},
+        SaveCase{"fullDisk", [](const TempDir& d) { return OldFile(d); }, ChildOptions{false, 64},
+                 101, After::Old, Meta{Me, MyGroup, 0644, 1}},
+        SaveCase{"fullDiskInPlace", SecondName, ChildOptions{false, 64}, 101, After::Old,
+                 Meta{Me, MyGroup, 0644, 2},
+                 false,
+                 [](const TempDir& d) { EXPECT_EQ(ReadBytes(d / "other.ini"), kOld); }},
+        SaveCase{"secondHardLinkKeepsSharingTheFile", SecondName, kAsMe, 0, After::New,
+                 Meta{Me, MyGroup, 0644, 2},
+                 false,
+                 [](const TempDir& d) { EXPECT_EQ(ReadBytes(d / "other.ini"), NewBytes()); }},
+        SaveCase{"symbolicLink",
+                 [](const TempDir& d) {
+                     ::mkdir((d / "real").c_str(), 0777);
+                     WriteBytes(d / "real/boot.ini", kOld);
+                     (void)!::symlink("real/boot.ini", (d / "boot.ini").c_str());
+                     return Arranged{d / "boot.ini", d / "real/boot.ini"};
+                 },
+                 kAsMe, 0, After::New, std::nullopt, false,
+                 [](const TempDir& d) { EXPECT_TRUE(IsLink(d / "boot.ini")); }},
+        SaveCase{"danglingLink",
+                 [](const TempDir& d) {
+                     (void)!::symlink((d / "later.ini").c_str(), (d / "boot.ini").c_str());
+                     return Arranged{d / "boot.ini", d / "later.ini"};
+                 },
+                 kAsMe, 0, After::New, std::nullopt, false,
+                 [](const TempDir& d) { EXPECT_TRUE(IsLink(d / "boot.ini")); }},
+        // Root keeps another user's file theirs, private and without gaining set-ID rights.
+        SaveCase{"rootSavesAnotherUsersPrivateFile",
+                 [](const TempDir& d) { return NobodysFile(d, 0600); }, kAsMe, 0, After::New,
+                 Meta{test::NobodyUser, test::NobodyGroup, 0600, 1}, true},
+        SaveCase{"rootSavesAnotherUsersSetIdFile",
+                 [](const TempDir& d) { return NobodysFile(d, 06775); }, kAsMe, 0, After::New,
+                 Meta{test::NobodyUser, test::NobodyGroup, 06775, 1}, true},
+        // A user who may write another user's file but not give a file away writes in place.
+        SaveCase{"groupWritableFileOfAnotherUser",
+                 [](const TempDir& d) {
+                     const Arranged arranged = OldFile(d);
+                     Own(arranged.finalPath, Root(), test::NobodyGroup(), 0664);
+                     return arranged;
+                 },
+                 kUnprivileged, 0, After::New, Meta{Root, test::NobodyGroup, 0664, 1}, true},
+        // Links in a shared sticky folder are followed only as the kernel's protected_symlinks
+        // rule allows, whatever the machine's setting.
+        SaveCase{"strangersLinkInSharedFolder",
+                 [](const TempDir& d) {
+                     return LinkInSharedFolder(d, Root(), test::NobodyUser(), true);
+                 },
+                 kAsMe, 5, After::Old, Meta{Root, Root, 0644, 1}, true, StillALink},
+        SaveCase{"strangersDanglingLinkInSharedFolder",
+                 [](const TempDir& d) {
+                     return LinkInSharedFolder(d, Root(), test::NobodyUser(), false);
+                 },
+                 kAsMe, 5, After::Absent, std::nullopt, true, StillALink},
+        SaveCase{"strangersLinkInSharedFolderUnprivileged",
+                 [](const TempDir& d) { return LinkInSharedFolder(d, Root(), kStranger, false); },
+                 kUnprivileged, 5, After::Absent, std::nullopt, true, StillALink},
+        SaveCase{"ownLinkInSharedFolder",
+                 [](const TempDir& d) { return LinkInSharedFolder(d, Root(), Root(), true); },
+                 kAsMe, 0, After::New, std::nullopt, true, StillALink},
+        SaveCase{"folderOwnersLinkInSharedFolder",
+                 [](const TempDir& d) {
+                     return LinkInSharedFolder(d, test::NobodyUser(), test::NobodyUser(), true);
+                 },
+                 kAsMe, 0, After::New, std::nullopt, true, StillALink},
+        SaveCase{"strangersLinkInFolderNotShared",
+                 [](const TempDir& d) {
+                     const Arranged arranged =
+                         LinkInSharedFolder(d, Root(), test::NobodyUser(), true);
+                     ::chmod((d / "shared").c_str(), 0777);
+                     return arranged;
+                 },
+                 kAsMe, 0, After::New, std::nullopt, true, StillALink}),
     [](const auto& info) { return info.param.name; });
 
-// Fails the k-th system call of a save, either with an errno or by accepting one byte too few.
-class FaultyFileSystem final : public FileSystem {
-public:
-    FaultyFileSystem(int failAt, int error) : failAt_(failAt), error_(error) {}
-
-    int Open(const std::string& path, int flags, mode_t mode, int& fd) override {
-        fd = -1;
-        return Fail() ? error_ : real_.Open(path, flags, mode, fd);
-    }
-    int Write(int fd, const void* data, std::size_t size, std::size_t& written) override {
-        if (++calls_ != failAt_)
-            return real_.Write(fd, data, size, written);
-        if (error_ != 0) {
-            written = 0;
-            return error_;
-        }
-        return real_.Write(fd, data, size - 1, written);
-    }
-    int Seek(int fd, off_t offset) override { return Fail() ? error_ : real_.Seek(fd, offset); }
-    int Status(int fd, struct stat& status) override {
-        return Fail() ? error_ : real_.Status(fd, status);
-    }
-    int ChangeMode(int fd, mode_t mode) override {
-        return Fail() ? error_ : real_.ChangeMode(fd, mode);
-    }
-    int Sync(int fd) override { return Fail() ? error_ : real_.Sync(fd); }
-    int Close(int fd) override {
-        // Like the real call, a failed close still releases the descriptor.
-        const bool fail = Fail();
-        const int error = real_.Close(fd);
-        return fail ? error_ : error;
-    }
-    int Rename(const std::string& from, const std::string& to) override {
-        return Fail() ? error_ : real_.Rename(from, to);
-    }
-
-    // Whether the save got as far as the call meant to fail.
-    bool reachedFault() const { return calls_ >= failAt_; }
-
-private:
-    // Only writes can fall short; in that mode the other calls just count.
-    bool Fail() { return ++calls_ == failAt_ && error_ != 0; }
-
-    PosixFileSystem real_;
-    int failAt_;
-    int error_;
-    int calls_ = 0;
-};
-
-struct FaultCase {
+struct FullDiskCase {
     const char* name;
-    int error; // 0: a write accepts one byte too few
-    int code;
-    bool existingTarget;
+    bool secondName;   // in place, because the file has another name
+    bool unprivileged; // in place, because nobody may not add files to the folder
 
-    friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+    friend void PrintTo(const FullDiskCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class WriteFaultTest : public testing::TestWithParam<FaultCase> {};
+class FullDiskTest : public testing::TestWithParam<FullDiskCase> {};
 
-TEST_P(WriteFaultTest, everyOperationFailingInTurnLeavesOldOrNewBytes) {
-    const FaultCase& row = GetParam();
-    bool completedUntouched = false;
-    int failures = 0;
-    for (int k = 1; k < 200 && !completedUntouched; ++k) {
-        SCOPED_TRACE("failing call " + std::to_string(k));
-        TempDir dir;
-        const std::string path = dir / "boot.ini";
-        if (row.existingTarget)
-            WriteBytes(path, kOld);
-        FaultyFileSystem fs(k, row.error);
-        bool completed = false;
+// A real full disk: a 64 KiB file system of its own, filled up before the save, which would
+// make the file some 6,000 bytes long.
+TEST_P(FullDiskTest, keepsTheOldFileWhole) {
+    const FullDiskCase& row = GetParam();
+    if (!test::RunningAsRoot())
+        GTEST_SKIP() << "mounting a small disk needs root; the file size limit rows cover this";
+    TempDir dir;
+    const std::string card = dir / "card";
+    const std::string path = card + "/boot.ini";
+    constexpr int kCannotMount = -2, kOldChanged = -3;
+    BootConfiguration big = DefaultBootConfiguration();
+    big.EntryNames[0] = std::string(6000, 'n');
+    const int result = test::RunInChild({}, [&] {
+        // The mount lives only in this child's view of the file systems.
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mkdir(card.c_str(), 0777) != 0 ||
+            ::mount("tmpfs", card.c_str(), "tmpfs", 0, "size=64k,mode=0777") != 0)
+            return kCannotMount;
+        WriteBytes(path, kOld, 0666);
+        if (row.secondName)
+            (void)!::link(path.c_str(), (card + "/other.ini").c_str());
+        const int filler = ::open((card + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
+        const std::string block(4096, 'f');
+        while (::write(filler, block.data(), block.size()) > 0) {
+        }
+        ::close(filler);
+        if (row.unprivileged) {
+            (void)!::chown(path.c_str(), test::NobodyUser(), test::NobodyGroup());
+            ::chmod(card.c_str(), 0755);
+            if (::setgroups(0, nullptr) != 0 || ::setgid(test::NobodyGroup()) != 0 ||
+                ::setuid(test::NobodyUser()) != 0)
+                return kCannotMount;
+        }
+        int code = 0;
         try {
-            WriteBootIni(path, DefaultBootConfiguration(), fs);
-            completed = true;
-            completedUntouched = !fs.reachedFault();
+            WriteBootIni(path, big);
         } catch (const InOutError& error) {
-            ++failures;
-            EXPECT_EQ(error.code(), row.code);
+            code = error.code();
         }
-        if (Exists(path)) {
-            const std::string bytes = ReadBytes(path);
-            EXPECT_TRUE(bytes == NewBytes() || (row.existingTarget && bytes == kOld)) << bytes;
-        }
-        if (completed) {
-            EXPECT_EQ(ReadBytes(path), NewBytes());
-        }
-        EXPECT_EQ(test::TemporaryFilesBelow(dir.path()), std::vector<std::string>{});
-    }
-    EXPECT_TRUE(completedUntouched);
-    EXPECT_GT(failures, 0);
+        if (ReadBytes(path) != kOld || !test::TemporaryFilesBelow(card).empty())
+            return kOldChanged;
+        return code;
+    });
+    if (result == kCannotMount)
+        GTEST_SKIP() << "no mount namespace on this machine";
+    EXPECT_EQ(result, 101);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, WriteFaultTest,
-                         testing::Values(FaultCase{"diskFullOverOldFile", ENOSPC, 101, true},
-                                         FaultCase{"deviceErrorOverOldFile", EIO, 1117, true},
-                                         FaultCase{"shortWriteOverOldFile", 0, 101, true},
-                                         FaultCase{"diskFullNewFile", ENOSPC, 101, false},
-                                         FaultCase{"tooManyFilesNewFile", EMFILE, 4, false}),
+INSTANTIATE_TEST_SUITE_P(Disks, FullDiskTest,
+                         testing::Values(FullDiskCase{"byRename", false, false},
+                                         FullDiskCase{"inPlaceSecondName", true, false},
+                                         FullDiskCase{"inPlaceUnprivileged", false, true}),
                          [](const auto& info) { return info.param.name; });
 
 } // namespace

@@ -81,8 +81,8 @@ void TestUiParts::exceptionBoxText_data() {
                                        << "I/O error 32.";
     QTest::newRow("stop stays single") << "Done."
                                        << "Done.";
-    QTest::newRow("bracket sorts before the stop") << "File access denied (Permission denied)"
-                                                   << "File access denied (Permission denied)";
+    QTest::newRow("bracket sorts before the stop") << "Read (in brackets)"
+                                                   << "Read (in brackets)";
     QTest::newRow("empty stays empty") << ""
                                        << "";
 }

@@ -563,7 +563,8 @@ void TestMainWindow::missingFolderShowsErrorAndKeepsValues() {
     }
     QVERIFY(!doneShown);
     QCOMPARE(error.caption, QStringLiteral("Veltrane"));
-    QCOMPARE(error.text, QStringLiteral("Invalid file name (No such file or directory)"));
+    QCOMPARE(error.text, QStringLiteral("Invalid file name: the folder %1 does not exist.")
+                             .arg(dir->filePath(QStringLiteral("no such folder"))));
     QCOMPARE(error.icon, QMessageBox::Critical);
     QCOMPARE(error.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(error.applicationModal);

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+#include "core/file_reader.h"
+
+#include "core/file_error.h"
+#include "core/save_target.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace veltrane {
+
+std::string ReadAll(FileSystem& fs, int fd, const std::string& shown, std::size_t limit) {
+    struct stat status {};
+    if (int error = fs.Status(fd, status))
+        throw FileError(error, FileStep::Read, shown);
+    if (int error = fs.Seek(fd, 0))
+        throw FileError(error, FileStep::Read, shown);
+    // One byte past the size, so that the end shows in the same call; read on to the end in
+    // case the file grows meanwhile.
+    const std::size_t expected =
+        std::min<std::size_t>(status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0,
+                              limit) +
+        1;
+    std::string bytes;
+    std::size_t filled = 0;
+    while (filled <= limit) {
+        if (bytes.size() == filled)
+            bytes.resize(std::max<std::size_t>(filled == 0 ? expected : filled * 2, 4096));
+        std::size_t count = 0;
+        const std::size_t wanted = std::min(bytes.size() - filled, limit + 1 - filled);
+        if (int error = fs.Read(fd, bytes.data() + filled, wanted, count))
+            throw FileError(error, FileStep::Read, shown);
+        if (count == 0)
+            break;
+        filled += count;
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+std::string ReadRegularFile(FileSystem& fs, const std::string& path, std::size_t limit) {
+    if (path.empty())
+        throw InOutError(io_code::InvalidFileName, "no file name was given");
+    FileHandle file(fs);
+    if (int error = file.OpenAt(AT_FDCWD, path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC))
+        throw FileError(error, FileStep::OpenForReading, path);
+    struct stat status {};
+    if (int error = fs.Status(file.get(), status))
+        throw FileError(error, FileStep::Inspect, path);
+    RefuseIfNotRegular(status, path);
+    return ReadAll(fs, file.get(), path, limit);
+}
+
+} // namespace veltrane

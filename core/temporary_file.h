@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "core/file_system.h"
+#include "core/save_target.h"
+
+#include <string>
+
+namespace veltrane {
+
+// A new file beside a save's target, private to its owner (0600) and under a hidden name that
+// is never a boot.ini's, so neither the device nor a user mistakes it for the real file. It is
+// locked for its whole life: that is how another save tells it from the leftover of a save
+// that died.
+class TemporaryFile {
+public:
+    // Throws InOutError when no file can be made in the target's folder.
+    TemporaryFile(FileSystem& fs, const SaveTarget& target);
+    // Removes the file unless it was renamed over the target.
+    ~TemporaryFile();
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    int fd() const { return file_.get(); }
+    // Puts the file in the target's place; throws InOutError.
+    void RenameOverTarget();
+    // Releases the file (and its lock) once it is in place; returns the close's errno.
+    int Close() { return file_.Close(); }
+
+private:
+    FileSystem& fs_;
+    const SaveTarget& target_;
+    FileHandle file_;
+    std::string name_;
+    bool renamed_ = false;
+};
+
+std::string TemporaryNameFor(const std::string& targetName);
+bool IsTemporaryNameFor(const std::string& fileName, const std::string& targetName);
+
+// Removes what saves of the same target that died left behind. A file that a live save holds
+// is left alone. Best effort: a failure here never stops a save.
+void RemoveLeftoverTemporaries(FileSystem& fs, const SaveTarget& target);
+
+} // namespace veltrane

@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: MIT
+#include "child_process.h"
+
+#include "core/boot_ini_writer.h"
+#include "core/in_out_error.h"
+
+#include <csignal>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace veltrane::test {
+
+uid_t NobodyUser() {
+    const passwd* entry = ::getpwnam("nobody");
+    return entry ? entry->pw_uid : 65534;
+}
+
+gid_t NobodyGroup() {
+    const passwd* entry = ::getpwnam("nobody");
+    return entry ? entry->pw_gid : 65534;
+}
+
+bool RunningAsRoot() {
+    return ::geteuid() == 0;
+}
+
+int RunInChild(const ChildOptions& options, const std::function<int()>& body) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return -1;
+    const uid_t user = NobodyUser();
+    const gid_t group = NobodyGroup();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        int result = -1;
+        try {
+            if (options.beforeDropping)
+                options.beforeDropping();
+            bool ready = true;
+            if (options.fileSizeLimit) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
+                ready = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+            }
+            if (ready && options.unprivileged && ::geteuid() == 0)
+                ready = ::setgroups(0, nullptr) == 0 && ::setgid(group) == 0 && ::setuid(user) == 0;
+            if (ready)
+                result = body();
+        } catch (...) {
+            result = -1;
+        }
+        (void)!::write(pipeFds[1], &result, sizeof result);
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    int result = -1;
+    if (pid < 0 || ::read(pipeFds[0], &result, sizeof result) != sizeof result)
+        result = -1;
+    ::close(pipeFds[0]);
+    if (pid > 0)
+        ::waitpid(pid, nullptr, 0);
+    return result;
+}
+
+int SaveInChild(const std::string& path, const ChildOptions& options,
+                const BootConfiguration& configuration) {
+    return RunInChild(options, [&] {
+        try {
+            WriteBootIni(path, configuration);
+            return 0;
+        } catch (const InOutError& error) {
+            return error.code();
+        }
+    });
+}
+
+} // namespace veltrane::test

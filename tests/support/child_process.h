@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "core/boot_configuration.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <sys/resource.h>
+#include <sys/types.h>
+
+namespace veltrane::test {
+
+// The unprivileged user a root test drops to.
+uid_t NobodyUser();
+gid_t NobodyGroup();
+bool RunningAsRoot();
+
+struct ChildOptions {
+    bool unprivileged = false;              // become nobody (only when running as root)
+    std::optional<rlim_t> fileSizeLimit;    // RLIMIT_FSIZE, with SIGXFSZ ignored
+    std::function<void()> beforeDropping{}; // runs first, with every privilege
+};
+
+// Runs `body` in a forked child, so that what it changes about the process touches nothing
+// else. Returns what `body` returned, or -1 when the child could not run it or died.
+int RunInChild(const ChildOptions& options, const std::function<int()>& body);
+
+// A save in a child: 0 when it completed, the I/O error's code, or -1 for anything else.
+int SaveInChild(const std::string& path, const ChildOptions& options,
+                const BootConfiguration& configuration = DefaultBootConfiguration());
+
+} // namespace veltrane::test

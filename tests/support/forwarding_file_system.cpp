@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: MIT
+#include "forwarding_file_system.h"
+
+namespace veltrane::test {
+
+const char* OpName(Op op) {
+    constexpr const char* kNames[] = {
+        "OpenAt",   "StatAt",  "ReadLinkAt", "ListFolder", "RenameAt",    "UnlinkAt",
+        "Read",     "Write",   "Seek",       "Status",     "ChangeOwner", "ChangeMode",
+        "Truncate", "Reserve", "Lock",       "Sync",       "Close"};
+    return kNames[static_cast<int>(op)];
+}
+
+int ForwardingFileSystem::OpenAt(int dir, const std::string& name, int flags, mode_t mode,
+                                 int& fd) {
+    fd = -1;
+    if (int error = Intercept(Op::OpenAt))
+        return error;
+    return real_.OpenAt(dir, name, flags, mode, fd);
+}
+
+int ForwardingFileSystem::StatAt(int dir, const std::string& name, struct stat& status) {
+    if (int error = Intercept(Op::StatAt))
+        return error;
+    return real_.StatAt(dir, name, status);
+}
+
+int ForwardingFileSystem::ReadLinkAt(int dir, const std::string& name, std::string& target) {
+    if (int error = Intercept(Op::ReadLinkAt))
+        return error;
+    return real_.ReadLinkAt(dir, name, target);
+}
+
+int ForwardingFileSystem::ListFolder(int dir, std::vector<std::string>& names) {
+    if (int error = Intercept(Op::ListFolder))
+        return error;
+    return real_.ListFolder(dir, names);
+}
+
+int ForwardingFileSystem::RenameAt(int dir, const std::string& from, const std::string& to) {
+    if (int error = Intercept(Op::RenameAt))
+        return error;
+    return real_.RenameAt(dir, from, to);
+}
+
+int ForwardingFileSystem::UnlinkAt(int dir, const std::string& name) {
+    if (int error = Intercept(Op::UnlinkAt))
+        return error;
+    return real_.UnlinkAt(dir, name);
+}
+
+int ForwardingFileSystem::Read(int fd, void* data, std::size_t size, std::size_t& count) {
+    count = 0;
+    if (int error = Intercept(Op::Read))
+        return error;
+    return real_.Read(fd, data, size, count);
+}
+
+int ForwardingFileSystem::Write(int fd, const void* data, std::size_t size, std::size_t& written) {
+    written = 0;
+    if (int error = Intercept(Op::Write))
+        return error;
+    return real_.Write(fd, data, size, written);
+}
+
+int ForwardingFileSystem::Seek(int fd, off_t offset) {
+    if (int error = Intercept(Op::Seek))
+        return error;
+    return real_.Seek(fd, offset);
+}
+
+int ForwardingFileSystem::Status(int fd, struct stat& status) {
+    if (int error = Intercept(Op::Status))
+        return error;
+    return real_.Status(fd, status);
+}
+
+int ForwardingFileSystem::ChangeOwner(int fd, uid_t owner, gid_t group) {
+    if (int error = Intercept(Op::ChangeOwner))
+        return error;
+    return real_.ChangeOwner(fd, owner, group);
+}
+
+int ForwardingFileSystem::ChangeMode(int fd, mode_t mode) {
+    if (int error = Intercept(Op::ChangeMode))
+        return error;
+    return real_.ChangeMode(fd, mode);
+}
+
+int ForwardingFileSystem::Truncate(int fd, off_t size) {
+    if (int error = Intercept(Op::Truncate))
+        return error;
+    return real_.Truncate(fd, size);
+}
+
+int ForwardingFileSystem::Reserve(int fd, off_t size) {
+    if (int error = Intercept(Op::Reserve))
+        return error;
+    return real_.Reserve(fd, size);
+}
+
+int ForwardingFileSystem::Lock(int fd, bool wait) {
+    if (int error = Intercept(Op::Lock))
+        return error;
+    return real_.Lock(fd, wait);
+}
+
+int ForwardingFileSystem::Sync(int fd) {
+    if (int error = Intercept(Op::Sync))
+        return error;
+    return real_.Sync(fd);
+}
+
+int ForwardingFileSystem::Close(int fd) {
+    const int error = Intercept(Op::Close);
+    const int closed = real_.Close(fd);
+    return error ? error : closed;
+}
+
+} // namespace veltrane::test

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "core/file_system.h"
+
+namespace veltrane::test {
+
+enum class Op {
+    OpenAt,
+    StatAt,
+    ReadLinkAt,
+    ListFolder,
+    RenameAt,
+    UnlinkAt,
+    Read,
+    Write,
+    Seek,
+    Status,
+    ChangeOwner,
+    ChangeMode,
+    Truncate,
+    Reserve,
+    Lock,
+    Sync,
+    Close,
+};
+
+const char* OpName(Op op);
+
+// Passes every call to the real system. A test overrides Intercept to fail chosen calls, or a
+// call itself to watch it.
+class ForwardingFileSystem : public FileSystem {
+public:
+    int OpenAt(int dir, const std::string& name, int flags, mode_t mode, int& fd) override;
+    int StatAt(int dir, const std::string& name, struct stat& status) override;
+    int ReadLinkAt(int dir, const std::string& name, std::string& target) override;
+    int ListFolder(int dir, std::vector<std::string>& names) override;
+    int RenameAt(int dir, const std::string& from, const std::string& to) override;
+    int UnlinkAt(int dir, const std::string& name) override;
+    int Read(int fd, void* data, std::size_t size, std::size_t& count) override;
+    int Write(int fd, const void* data, std::size_t size, std::size_t& written) override;
+    int Seek(int fd, off_t offset) override;
+    int Status(int fd, struct stat& status) override;
+    int ChangeOwner(int fd, uid_t owner, gid_t group) override;
+    int ChangeMode(int fd, mode_t mode) override;
+    int Truncate(int fd, off_t size) override;
+    int Reserve(int fd, off_t size) override;
+    int Lock(int fd, bool wait) override;
+    int Sync(int fd) override;
+    int Close(int fd) override; // the descriptor is closed even when the call is failed
+
+protected:
+    // 0 lets the call through; an errno fails it without calling the system.
+    virtual int Intercept(Op) { return 0; }
+
+    PosixFileSystem real_;
+};
+
+} // namespace veltrane::test
