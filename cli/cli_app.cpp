@@ -3,13 +3,19 @@
 
 #include "cli/option_values.h"
 #include "cli/show_report.h"
+#include "cli/terminal_text.h"
 #include "core/boot_ini_reader.h"
+#include "core/boot_ini_text.h"
 #include "core/boot_ini_writer.h"
+#include "core/file_error.h"
 #include "core/in_out_error.h"
 
 #include <CLI/CLI.hpp>
 #include <array>
+#include <cerrno>
+#include <cstdio>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <ostream>
 
@@ -102,62 +108,65 @@ void CollectChanges(const CLI::App& write, WriteRequest& r) {
     }
 }
 
+// One line for the user, escaped: it may hold file names and values from the command line.
+void Say(std::ostream& err, const std::string& message) {
+    err << "veltrane-cli: " << Escaped(message) << "\n";
+}
+
 // Runs one command; a failure names the file it concerns.
 int Attempt(const std::string& file, std::ostream& err, const std::function<int()>& command) {
     try {
         return command();
     } catch (const InOutError& error) {
         // Its reason names the file already.
-        err << "veltrane-cli: " << ErrorBoxText(error.what()) << "\n";
-        return kExitFailed;
+        Say(err, ErrorBoxText(error.what()));
+    } catch (const BootIniFormatError& error) {
+        Say(err, ErrorBoxText(error.what()));
     } catch (const std::exception& error) {
-        err << "veltrane-cli: " << file << ": " << ErrorBoxText(error.what()) << "\n";
-        return kExitFailed;
+        Say(err, file + ": " + ErrorBoxText(error.what()));
+    } catch (...) {
+        Say(err, file + ": an unexpected error.");
     }
+    return kExitFailed;
 }
 
-} // namespace
-
-int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    CLI::App app("Writes, shows and checks boot.ini, the file the GP32 boot selector reads.",
-                 "veltrane-cli");
-    app.set_version_flag("--version", "veltrane-cli 1.5");
-    app.require_subcommand(1);
-    app.footer(kExamples);
-
-    WriteRequest request;
-    CLI::App* write = app.add_subcommand("write", "write a boot.ini from the given values");
-    AddWriteOptions(*write, request);
-
-    std::string showFile;
-    bool json = false;
-    CLI::App* show = app.add_subcommand("show", "print every value of a boot.ini");
-    show->add_option("FILE", showFile, "the boot.ini to show")->required()->type_name("PATH");
-    show->add_flag("--json", json, "print JSON for scripts");
-
-    std::string checkFile;
-    CLI::App* check = app.add_subcommand(
-        "check", "exit 0 for a well-formed boot.ini, 1 with the reason otherwise");
-    check->add_option("FILE", checkFile, "the boot.ini to check")->required()->type_name("PATH");
-
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e, out, err);
-    } catch (const CLI::CallForAllHelp& e) {
-        return app.exit(e, out, err);
-    } catch (const CLI::CallForVersion& e) {
-        return app.exit(e, out, err);
-    } catch (const CLI::ParseError& e) {
-        err << "veltrane-cli: " << e.what() << " (see --help)\n";
-        return kExitUsage;
+// CLI11's own wording differs from the tool's; each kind of mistake gets one line here.
+std::string ParseErrorMessage(const CLI::ParseError& error, const CLI::App& app,
+                              const std::string& command) {
+    const std::string name = error.get_name();
+    const std::string what = error.what();
+    if (name == "RequiredError" && what.starts_with("A subcommand")) {
+        if (!app.remaining().empty())
+            return "unknown command " + app.remaining().front() + "; use write, show or check";
+        return "say what to do: write, show or check";
     }
+    if (name == "RequiredError" && what.starts_with("FILE"))
+        return command + ": the file to " + command + " is missing";
+    if (name == "ArgumentMismatch")
+        return what.substr(0, what.find(':')) + " needs a value";
+    std::string text = what;
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z')
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    return text;
+}
 
+// Arguments nobody asked for, in the order they were given.
+std::string Unexpected(const std::vector<std::string>& extras) {
+    const std::string& first = extras.front();
+    if (first.starts_with("-") && first.size() > 1)
+        return "unknown option " + first;
+    return "unexpected argument " + first;
+}
+
+int RunParsed(CLI::App* write, CLI::App* show, WriteRequest& request, const std::string& showFile,
+              bool json, const std::string& checkFile, std::ostream& out, std::ostream& err) {
     if (*write) {
         try {
+            if (write->count("--from") && request.from.empty())
+                throw UsageError("--from: the file name is empty");
             CollectChanges(*write, request);
         } catch (const UsageError& e) {
-            err << "veltrane-cli: " << e.what() << "\n";
+            Say(err, e.what());
             return kExitUsage;
         }
         BootConfiguration configuration = DefaultBootConfiguration();
@@ -168,6 +177,15 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
             });
             if (status != kExitOk)
                 return status;
+            // Written back unchanged, such a text would pass on what the tool refuses to write.
+            for (const BrokenText& text : BrokenTexts(configuration)) {
+                if (!write->count(text.option)) {
+                    Say(err, "--from " + request.from + ": " + text.label + ": " +
+                                 DescribeTextProblem(text.problem) + "; give " + text.option +
+                                 " a new value to write this file");
+                    return kExitUsage;
+                }
+            }
         }
         for (const auto& change : request.changes)
             change(configuration);
@@ -185,11 +203,97 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     }
     return Attempt(checkFile, err, [&] {
         const ParsedBootIni parsed = ReadBootIni(checkFile);
-        out << checkFile << ": a well-formed boot.ini\n";
+        out << Escaped(checkFile) << ": a well-formed boot.ini\n";
+        for (const BrokenText& text : BrokenTexts(parsed.configuration))
+            Say(err, "warning: " + text.label + ": " + DescribeTextProblem(text.problem) +
+                         "; the window shows it changed, and veltrane-cli writes it back only "
+                         "with a new value");
         if (const std::string warning = ContrastWarning(parsed.configuration); !warning.empty())
-            err << "veltrane-cli: " << warning << "\n";
+            Say(err, warning);
         return kExitOk;
     });
+}
+
+// The command a command line names, for messages about it.
+std::string CommandOf(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "write" || arg == "show" || arg == "check")
+            return arg;
+    }
+    return "veltrane-cli";
+}
+
+} // namespace
+
+int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    try {
+        CLI::App app("Writes, shows and checks boot.ini, the file the GP32 boot selector reads.",
+                     "veltrane-cli");
+        app.set_version_flag("--version", std::string("veltrane-cli ") + kVersion);
+        app.require_subcommand(1);
+        app.allow_extras();
+        app.footer(kExamples);
+
+        WriteRequest request;
+        CLI::App* write = app.add_subcommand("write", "write a boot.ini from the given values");
+        AddWriteOptions(*write, request);
+
+        std::string showFile;
+        bool json = false;
+        CLI::App* show = app.add_subcommand("show", "print every value of a boot.ini");
+        show->add_option("FILE", showFile, "the boot.ini to show")->required()->type_name("PATH");
+        show->add_flag("--json", json, "print JSON for scripts");
+
+        std::string checkFile;
+        CLI::App* check = app.add_subcommand(
+            "check", "exit 0 for a well-formed boot.ini, 1 with the reason otherwise");
+        check->add_option("FILE", checkFile, "the boot.ini to check")
+            ->required()
+            ->type_name("PATH");
+        for (CLI::App* command : {write, show, check})
+            command->allow_extras();
+
+        try {
+            app.parse(argc, argv);
+        } catch (const CLI::CallForHelp& e) {
+            return app.exit(e, out, err);
+        } catch (const CLI::CallForAllHelp& e) {
+            return app.exit(e, out, err);
+        } catch (const CLI::CallForVersion& e) {
+            return app.exit(e, out, err);
+        } catch (const CLI::ParseError& e) {
+            Say(err, ParseErrorMessage(e, app, CommandOf(argc, argv)) + " (see --help)");
+            return kExitUsage;
+        }
+        for (CLI::App* command : {&app, write, show, check}) {
+            if (!command->remaining().empty()) {
+                const std::string where = command == &app ? "" : command->get_name() + ": ";
+                Say(err, where + Unexpected(command->remaining()) + " (see --help)");
+                return kExitUsage;
+            }
+        }
+        return RunParsed(write, show, request, showFile, json, checkFile, out, err);
+    } catch (const std::exception& error) {
+        Say(err, std::string("unexpected error: ") + error.what());
+    } catch (...) {
+        Say(err, "unexpected error");
+    }
+    return kExitFailed;
+}
+
+int FinishOutput(int status, std::ostream& err) {
+    // As coreutils' close_stdout: output that could not be written is a failure, not success.
+    std::cout.flush();
+    int error = std::cout ? 0 : EIO;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        error = errno ? errno : EIO;
+    if (std::fclose(stdout) != 0 && !error)
+        error = errno ? errno : EIO;
+    if (!error)
+        return status;
+    Say(err, "could not write the output: " + SystemErrorText(error));
+    return status == kExitOk ? kExitFailed : status;
 }
 
 } // namespace veltrane::cli

@@ -4,5 +4,6 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
-    return veltrane::cli::Run(argc, argv, std::cout, std::cerr);
+    const int status = veltrane::cli::Run(argc, argv, std::cout, std::cerr);
+    return veltrane::cli::FinishOutput(status, std::cerr);
 }

@@ -2,6 +2,7 @@
 #include "cli/option_values.h"
 
 #include "core/ansi_code_page.h"
+#include "core/boot_ini_text.h"
 
 #include <charconv>
 #include <optional>
@@ -61,9 +62,8 @@ ColorChannels ParseColor(const std::string& option, const std::string& value) {
 }
 
 std::string EncodeText(const std::string& option, const std::string& utf8) {
-    if (utf8.find_first_of("\r\n") != std::string::npos)
-        throw UsageError(option + ": a name or path cannot hold a line break; it would shift every "
-                                  "later line of the file");
+    if (const auto problem = FindTextProblem(utf8))
+        throw UsageError(option + ": " + DescribeTextProblem(*problem));
     return Utf8ToAnsi(utf8);
 }
 

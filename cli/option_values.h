@@ -20,8 +20,8 @@ int ParseBootDefault(const std::string& option, const std::string& value);
 int ParseSelectionDefault(const std::string& option, const std::string& value);
 // "R,G,B", each 0..31.
 ColorChannels ParseColor(const std::string& option, const std::string& value);
-// A name or path as the device gets it: Windows-1252 bytes. A line break would shift every
-// later line of the file, so it is refused.
+// A name or path as the device gets it: Windows-1252 bytes. Text that breaks the rule of what a
+// boot.ini's texts may hold (a line break would even shift every later line) is refused.
 std::string EncodeText(const std::string& option, const std::string& utf8);
 
 } // namespace veltrane::cli

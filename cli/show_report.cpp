@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "cli/show_report.h"
 
+#include "cli/terminal_text.h"
 #include "core/ansi_code_page.h"
 #include "core/boot_ini_encoding.h"
 #include "core/color_contrast.h"
 
+#include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -46,15 +48,15 @@ std::string TextReport(const std::string& file, const ParsedBootIni& parsed) {
     const BootConfiguration& c = parsed.configuration;
     const BootIniLayout& layout = parsed.layout;
     std::ostringstream out;
-    out << "File:               " << file << "\n";
+    out << "File:               " << Escaped(file) << "\n";
     out << "Boot default:       " << EntryLetter(c.BootDefault) << "  "
         << EntryDisplayName(c.BootDefault) << "\n";
     out << "Selection default:  " << EntryLetter(c.SelectionDefault) << "  "
         << EntryDisplayName(c.SelectionDefault) << "\n";
     for (int k = 0; k < 4; ++k) {
         const auto i = static_cast<std::size_t>(k);
-        out << "Entry " << k + 1 << ":            name \"" << AnsiToUtf8(c.EntryNames[i])
-            << "\"  path \"" << AnsiToUtf8(c.EntryPaths[i]) << "\"\n";
+        out << "Entry " << k + 1 << ":            name \"" << Escaped(AnsiToUtf8(c.EntryNames[i]))
+            << "\"  path \"" << Escaped(AnsiToUtf8(c.EntryPaths[i])) << "\"\n";
     }
     for (int k = 5; k <= 8; ++k)
         out << "Entry " << k << ":            " << EntryDisplayName(k) << " (fixed)\n";
@@ -72,14 +74,16 @@ std::string JsonReport(const std::string& file, const ParsedBootIni& parsed) {
     const BootConfiguration& c = parsed.configuration;
     nlohmann::json entries = nlohmann::json::array();
     for (int k = 1; k <= 8; ++k) {
-        nlohmann::json entry = {{"number", k}, {"letter", std::string(1, EntryLetter(k))}};
+        // The same keys for every entry; a fixed entry has no name or path in the file.
+        nlohmann::json entry = {{"number", k},
+                                {"letter", std::string(1, EntryLetter(k))},
+                                {"entry", EntryDisplayName(k)},
+                                {"name", nullptr},
+                                {"path", nullptr},
+                                {"fixed", k > 4}};
         if (k <= 4) {
             entry["name"] = AnsiToUtf8(c.EntryNames[static_cast<std::size_t>(k - 1)]);
             entry["path"] = AnsiToUtf8(c.EntryPaths[static_cast<std::size_t>(k - 1)]);
-            entry["fixed"] = false;
-        } else {
-            entry["name"] = EntryDisplayName(k);
-            entry["fixed"] = true;
         }
         entries.push_back(entry);
     }
@@ -90,7 +94,7 @@ std::string JsonReport(const std::string& file, const ParsedBootIni& parsed) {
         {"entries", entries},
         {"text_color", ColorJson(c.TextColor)},
         {"background_color", ColorJson(c.BackgroundColor)},
-        {"contrast_ratio", ContrastRatio(c.TextColor, c.BackgroundColor)},
+        {"contrast_ratio", std::round(ContrastRatio(c.TextColor, c.BackgroundColor) * 100) / 100},
         {"layout",
          {{"text_length", parsed.layout.textLength},
           {"odd_text_part", parsed.layout.oddTextPart},

@@ -1,93 +1,106 @@
 // SPDX-License-Identifier: MIT
 #include "core/ansi_code_page.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <iconv.h>
-#include <stdexcept>
+#include <array>
 
 namespace veltrane {
 
 namespace {
 
-bool IsUndefinedInAnsi(unsigned value) {
-    return value == 0x81 || value == 0x8D || value == 0x8F || value == 0x90 || value == 0x9D;
-}
-
-std::size_t Utf8SequenceLength(unsigned char lead) {
-    if (lead < 0x80)
-        return 1;
-    if ((lead & 0xE0) == 0xC0)
-        return 2;
-    if ((lead & 0xF0) == 0xE0)
-        return 3;
-    if ((lead & 0xF8) == 0xF0)
-        return 4;
-    return 1;
-}
-
-class Converter {
-public:
-    Converter(const char* to, const char* from) : cd_(::iconv_open(to, from)) {
-        if (cd_ == reinterpret_cast<iconv_t>(-1))
-            throw std::runtime_error(std::string("no converter from ") + from + " to " + to);
-    }
-    ~Converter() { ::iconv_close(cd_); }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    // Converts as much as it can; returns how much of `in` it did not take.
-    std::string_view Convert(std::string_view in, std::string& out) {
-        char* inPtr = const_cast<char*>(in.data());
-        std::size_t inLeft = in.size();
-        char buffer[256];
-        while (inLeft > 0) {
-            char* outPtr = buffer;
-            std::size_t outLeft = sizeof buffer;
-            const std::size_t rc = ::iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft);
-            out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
-            if (rc == static_cast<std::size_t>(-1) && errno != E2BIG)
-                break;
-        }
-        return {inPtr, inLeft};
-    }
-
-private:
-    iconv_t cd_;
-};
+// Bytes 0x80..0x9F; the others stand for the code point of their own value.
+constexpr std::array<char32_t, 32> kHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 } // namespace
 
+char32_t CharacterForAnsi(unsigned char byte) {
+    return byte >= 0x80 && byte <= 0x9F ? kHighControls[byte - 0x80] : char32_t{byte};
+}
+
+std::optional<unsigned char> AnsiByteFor(char32_t character) {
+    if (character < 0x80 || (character >= 0xA0 && character <= 0xFF))
+        return static_cast<unsigned char>(character);
+    for (std::size_t i = 0; i < kHighControls.size(); ++i)
+        if (kHighControls[i] == character)
+            return static_cast<unsigned char>(0x80 + i);
+    return std::nullopt;
+}
+
+std::optional<char32_t> NextUtf8(std::string_view utf8, std::size_t& offset) {
+    const auto lead = static_cast<unsigned char>(utf8[offset]);
+    std::size_t length;
+    char32_t value;
+    char32_t smallest;
+    if (lead < 0x80) {
+        ++offset;
+        return lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2, value = lead & 0x1F, smallest = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, value = lead & 0x0F, smallest = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, value = lead & 0x07, smallest = 0x10000;
+    } else {
+        ++offset;
+        return std::nullopt;
+    }
+    if (utf8.size() - offset < length) {
+        ++offset;
+        return std::nullopt;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(utf8[offset + i]);
+        if ((next & 0xC0) != 0x80) {
+            ++offset;
+            return std::nullopt;
+        }
+        value = (value << 6) | (next & 0x3F);
+    }
+    if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        ++offset;
+        return std::nullopt;
+    }
+    offset += length;
+    return value;
+}
+
+void AppendUtf8(std::string& utf8, char32_t c) {
+    if (c < 0x80) {
+        utf8 += static_cast<char>(c);
+    } else if (c < 0x800) {
+        utf8 += static_cast<char>(0xC0 | (c >> 6));
+        utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        utf8 += static_cast<char>(0xE0 | (c >> 12));
+        utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        utf8 += static_cast<char>(0xF0 | (c >> 18));
+        utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
 std::string Utf8ToAnsi(std::string_view utf8) {
-    Converter converter("WINDOWS-1252", "UTF-8");
     std::string out;
-    while (!utf8.empty()) {
-        utf8 = converter.Convert(utf8, out);
-        if (utf8.empty())
-            break;
-        const auto lead = static_cast<unsigned char>(utf8[0]);
-        const std::size_t length = std::min(Utf8SequenceLength(lead), utf8.size());
-        // U+0080..U+00BF is C2 followed by the code point itself.
-        const bool kept =
-            length == 2 && lead == 0xC2 && IsUndefinedInAnsi(static_cast<unsigned char>(utf8[1]));
-        out += kept ? utf8[1] : '?';
-        utf8.remove_prefix(length);
+    out.reserve(utf8.size());
+    for (std::size_t offset = 0; offset < utf8.size();) {
+        const std::optional<char32_t> character = NextUtf8(utf8, offset);
+        const std::optional<unsigned char> byte =
+            character ? AnsiByteFor(*character) : std::nullopt;
+        out += byte ? static_cast<char>(*byte) : '?';
     }
     return out;
 }
 
 std::string AnsiToUtf8(std::string_view ansi) {
-    Converter converter("UTF-8", "WINDOWS-1252");
     std::string out;
-    while (!ansi.empty()) {
-        ansi = converter.Convert(ansi, out);
-        if (ansi.empty())
-            break;
-        const auto value = static_cast<unsigned char>(ansi[0]);
-        out += static_cast<char>(0xC0 | (value >> 6));
-        out += static_cast<char>(0x80 | (value & 0x3F));
-        ansi.remove_prefix(1);
-    }
+    out.reserve(ansi.size());
+    for (const char byte : ansi)
+        AppendUtf8(out, CharacterForAnsi(static_cast<unsigned char>(byte)));
     return out;
 }
 

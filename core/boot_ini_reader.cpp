@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 
 namespace veltrane {
 
@@ -19,9 +18,7 @@ constexpr std::size_t kMaxFileSize = 16u << 20;
 std::string Describe(std::string_view bytes, std::size_t offset) {
     if (offset >= bytes.size())
         return "the end of the file";
-    char text[16];
-    std::snprintf(text, sizeof text, "byte 0x%02X", static_cast<unsigned char>(bytes[offset]));
-    return text;
+    return "byte " + std::to_string(static_cast<unsigned char>(bytes[offset]));
 }
 
 class Parser {
@@ -139,10 +136,15 @@ private:
 } // namespace
 
 BootIniFormatError::BootIniFormatError(std::size_t offset, const std::string& expected,
-                                       const std::string& found)
-    : std::runtime_error("Not a boot.ini: at byte offset " + std::to_string(offset) + " expected " +
-                         expected + ", found " + found),
-      offset_(offset) {}
+                                       const std::string& found, const std::string& file)
+    : std::runtime_error("Not a boot.ini: at byte " + std::to_string(offset) +
+                         (file.empty() ? "" : " of " + file) + ", expected " + expected +
+                         ", found " + found),
+      offset_(offset), expected_(expected), found_(found) {}
+
+BootIniFormatError BootIniFormatError::InFile(const std::string& file) const {
+    return BootIniFormatError(offset_, expected_, found_, file);
+}
 
 ParsedBootIni ParseBootIni(std::string_view bytes) {
     return Parser(bytes).Parse();
@@ -156,8 +158,12 @@ ParsedBootIni ReadBootIni(const std::string& path) {
 ParsedBootIni ReadBootIni(const std::string& path, FileSystem& fs) {
     const std::string bytes = ReadRegularFile(fs, path, kMaxFileSize);
     if (bytes.size() > kMaxFileSize)
-        throw BootIniFormatError(kMaxFileSize, "the end of the file", "more bytes");
-    return ParseBootIni(bytes);
+        throw BootIniFormatError(kMaxFileSize, "the end of the file", "more bytes", path);
+    try {
+        return ParseBootIni(bytes);
+    } catch (const BootIniFormatError& error) {
+        throw error.InFile(path);
+    }
 }
 
 } // namespace veltrane

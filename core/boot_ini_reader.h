@@ -25,15 +25,19 @@ struct ParsedBootIni {
     BootIniLayout layout;
 };
 
-// A file that is not a boot.ini as the writer makes it; the message names the byte offset and
-// what was expected there.
+// A file that is not a boot.ini as the writer makes it; the message names the file, the byte
+// offset and what was expected there. Numbers are decimal throughout.
 class BootIniFormatError : public std::runtime_error {
 public:
-    BootIniFormatError(std::size_t offset, const std::string& expected, const std::string& found);
+    BootIniFormatError(std::size_t offset, const std::string& expected, const std::string& found,
+                       const std::string& file = {});
     std::size_t offset() const noexcept { return offset_; }
+    // The same error about a named file.
+    BootIniFormatError InFile(const std::string& file) const;
 
 private:
     std::size_t offset_;
+    std::string expected_, found_;
 };
 
 // The inverse of the writer. Accepts both layouts it makes, with or without the closing byte.

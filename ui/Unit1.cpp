@@ -3,6 +3,7 @@
 
 #include "core/ansi_code_page.h"
 #include "core/boot_ini_reader.h"
+#include "core/boot_ini_text.h"
 #include "core/boot_ini_writer.h"
 #include "ui/application.h"
 #include "ui/messages.h"
@@ -12,8 +13,10 @@
 #include "ui/save_dialog.h"
 #include "ui/scroll_bar.h"
 #include "ui/shape.h"
+#include "ui/text_rule_validator.h"
 
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -48,6 +51,7 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, const 
     edit->setObjectName(QString::fromLatin1(name));
     edit->setGeometry(left, top, 121, 21);
     edit->setMaxLength(std::numeric_limits<int>::max());
+    edit->setValidator(new TextRuleValidator(edit));
     edit->setAccessibleName(accessibleName);
     // Show a long path from its start, as a freshly filled field does.
     edit->setCursorPosition(0);
@@ -275,7 +279,7 @@ BootConfiguration TForm1::ReadControls() const {
     return c;
 }
 
-void TForm1::LoadBootIni(const QString& path) {
+std::vector<BrokenText> TForm1::LoadBootIni(const QString& path) {
     const BootConfiguration c = ReadBootIni(QFile::encodeName(path).toStdString()).configuration;
     RadioGroup1->SetItemIndex(c.BootDefault);
     RadioGroup2->SetItemIndex(c.SelectionDefault - 1);
@@ -289,6 +293,22 @@ void TForm1::LoadBootIni(const QString& path) {
     SetChannels(c.TextColor, ScrollBar1, ScrollBar2, ScrollBar3);
     SetChannels(c.BackgroundColor, ScrollBar4, ScrollBar5, ScrollBar6);
     SaveDialog1->FileName = QFileInfo(path).absoluteFilePath();
+    return BrokenTexts(c);
+}
+
+void TForm1::OpenFile(const QString& path) {
+    const std::vector<BrokenText> broken = LoadBootIni(path);
+    if (broken.empty())
+        return;
+    QString text = tr("%1 holds texts that a boot.ini made here cannot hold:")
+                       .arg(QDir::toNativeSeparators(path));
+    for (const BrokenText& item : broken)
+        text += QLatin1Char('\n') +
+                QString::fromStdString(item.label + ": " + DescribeTextProblem(item.problem)) +
+                QLatin1Char('.');
+    text += QLatin1Char('\n') + tr("The window shows them as its edits can hold them, and "
+                                   "\u201cMake boot.ini\u201d writes what it shows.");
+    ShowNotice(text);
 }
 
 void TForm1::OpenBootIni() {
@@ -296,7 +316,7 @@ void TForm1::OpenBootIni() {
     dialog.Filter = QString::fromLatin1(kBootIniFilter);
     dialog.FileName = SaveDialog1->FileName;
     if (dialog.Execute())
-        LoadBootIni(dialog.FileName);
+        OpenFile(dialog.FileName);
 }
 
 void TForm1::contextMenuEvent(QContextMenuEvent* event) {
@@ -322,7 +342,7 @@ void TForm1::dropEvent(QDropEvent* event) {
     if (path.isEmpty())
         return;
     event->acceptProposedAction();
-    Guarded([this, path] { LoadBootIni(path); })();
+    Guarded([this, path] { OpenFile(path); })();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "core/boot_configuration.h"
+#include "core/boot_ini_text.h"
 
 #include <QWidget>
+#include <vector>
 
 class QContextMenuEvent;
 class QDragEnterEvent;
@@ -67,8 +69,11 @@ public:
     BootConfiguration ReadControls() const;
 
     // Sets every control from a boot.ini, or leaves all of them as they are and throws when the
-    // file cannot be read or is not a boot.ini. The next save starts at this file.
-    void LoadBootIni(const QString& path);
+    // file cannot be read or is not a boot.ini. The next save starts at this file. Returns the
+    // texts that the edits could not take as they were.
+    std::vector<BrokenText> LoadBootIni(const QString& path);
+    // Loads a boot.ini and says so once when some of its texts had to change on the way.
+    void OpenFile(const QString& path);
     // Asks for a boot.ini and loads it.
     void OpenBootIni();
 

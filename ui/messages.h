@@ -9,4 +9,7 @@ namespace veltrane::ui {
 // any window. Returns when the user closes it.
 void ApplicationMessageBox(const QString& text, const QString& caption);
 
+// An application-modal information box captioned with the application's title.
+void ShowNotice(const QString& text);
+
 } // namespace veltrane::ui

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Runs the real veltrane-cli: exit status, the line on stderr, and the bytes it wrote.
+#include "core/boot_configuration.h"
+#include "core/boot_ini_layout.h"
 #include "test_files.h"
 
+#include <cctype>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -34,14 +37,15 @@ std::string Drain(int fd) {
     return text;
 }
 
-// Runs the program in `dir` with `args`.
-Outcome RunCli(const std::string& dir, const std::vector<std::string>& args) {
+// Runs the program in `dir` with `args`; its standard output goes to `output` when one is given.
+Outcome RunCli(const std::string& dir, const std::vector<std::string>& args,
+               const char* output = nullptr) {
     int out[2], err[2];
     if (::pipe(out) != 0 || ::pipe(err) != 0)
         return {};
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::dup2(out[1], 1);
+        ::dup2(output ? ::open(output, O_WRONLY) : out[1], 1);
         ::dup2(err[1], 2);
         ::close(out[0]);
         ::close(err[0]);
@@ -67,6 +71,17 @@ Outcome RunCli(const std::string& dir, const std::vector<std::string>& args) {
 
 const std::string& kDefaultFile = test::kDefaultBootIni;
 const std::string kEmptyFile = "ze\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\x01\x00\xFF\xFF\r"s;
+
+// The file of all-empty texts but for `name1`.
+std::string WithName1(const std::string& name1) {
+    BootConfiguration c = DefaultBootConfiguration();
+    c.EntryNames = {name1, "", "", ""};
+    c.EntryPaths = {};
+    return BootIniBytes(c);
+}
+
+// Entry 1's name would retitle and clear a terminal.
+const std::string kEscapeInName1 = WithName1("\x1B]0;PWNED\x07\x1B[2J");
 
 struct CliCase {
     const char* name;
@@ -140,11 +155,21 @@ INSTANTIATE_TEST_SUITE_P(
                 "zh\r\nx\r\nPC-Link\r\nComi\r\nOpenSnes9Xgp\r\ngp:\\gpmm\\gpfm.fxe\r\n"
                 "gp:\\gpmm\\pclink.fxe\r\ngp:\\gpmm\\comi.fxe\r\ngp:\\gpmm\\os9xgp.fxe\r\n"
                 "\x01\x00\xFF\xFF\r"s},
-        CliCase{"textsInTheDevicesCodePage",
-                Write({"--name1", "Caf\u00e9 \u20ac", "--name2", "\u4e2d", "--name3", "", "--name4",
-                       "", "--path1", "", "--path2", "", "--path3", "", "--path4", "a b\\c"}),
-                0, "",
-                "ze\r\nCaf\xE9 \x80\r\n?\r\n\r\n\r\n\r\n\r\n\r\na b\\c\r\n\x01\x00\xFF\xFF\r"s},
+        CliCase{
+            "textsInTheDevicesCodePage",
+            Write({"--name1", "Caf\u00e9 \u20ac", "--name2", "\u00ff\u2122", "--name3", "",
+                   "--name4", "", "--path1", "", "--path2", "", "--path3", "", "--path4",
+                   "a b\\c"}),
+            0, "",
+            // 20 + 6 + 2 + 5 = 33 bytes of text: odd.
+            "ze\r\nCaf\xE9 \x80\r\n\xFF\x99\r\n\r\n\r\n\r\n\r\n\r\na b\\c\r\x01\x00\xFF\xFF\r"s},
+        // A text the tool would refuse may come from another tool's file: given anew, it goes.
+        CliCase{"fromAFileWithAControlCharacterGivenANewValue",
+                {"write", "out.ini", "--from", "old.ini", "--name1", "new"},
+                0,
+                "",
+                WithName1("new"),
+                [](const TempDir& d) { Arrange(d, "old.ini", kEscapeInName1); }},
         CliCase{"fromAnExistingFile",
                 {"write", "out.ini", "--from", "old.ini", "--background-color", "0,0,0"},
                 0,
@@ -179,23 +204,85 @@ INSTANTIATE_TEST_SUITE_P(
                 "veltrane-cli: --text-color: expected R,G,B with each of red, green and blue "
                 "0..31, got '-1,0,0'",
                 std::nullopt},
+        // Texts: only what Windows-1252 has, no control characters, and valid UTF-8.
+        CliCase{"notInTheCodePage", Write({"--name1", "\u03a9mega"}), 2,
+                "veltrane-cli: --name1: the character \u03a9 (U+03A9) is not in Windows-1252",
+                std::nullopt},
+        CliCase{"chineseCharacter", Write({"--path2", "a\u4e2d"}), 2,
+                "veltrane-cli: --path2: the character \u4e2d (U+4E2D) is not in Windows-1252",
+                std::nullopt},
+        CliCase{"invisibleFormatMarkNotEchoed", Write({"--name3", "ab\u202ecd"}), 2,
+                "veltrane-cli: --name3: the character (U+202E) is not in Windows-1252",
+                std::nullopt},
+        CliCase{"notUtf8",
+                Write({"--name1", "\xC9"
+                                  "clair"}),
+                2, "veltrane-cli: --name1: the byte 0xC9 is not UTF-8", std::nullopt},
+        CliCase{"cutUtf8Sequence",
+                Write({"--name4", "a\xF0"
+                                  "bcd"}),
+                2, "veltrane-cli: --name4: the byte 0xF0 is not UTF-8", std::nullopt},
         CliCase{"lineFeedInName", Write({"--name2", "two\nlines"}), 2,
-                "veltrane-cli: --name2: a name or path cannot hold a line break; it would shift "
-                "every later line of the file",
+                "veltrane-cli: --name2: the control character U+000A (a line break) is not "
+                "allowed",
                 std::nullopt},
         CliCase{"carriageReturnInPath", Write({"--path4", "gp:\\a\r"}), 2,
-                "veltrane-cli: --path4: a name or path cannot hold a line break; it would shift "
-                "every later line of the file",
+                "veltrane-cli: --path4: the control character U+000D (a line break) is not "
+                "allowed",
                 std::nullopt},
+        CliCase{"escapeInName", Write({"--name1", "\x1B]0;PWNED\x07"}), 2,
+                "veltrane-cli: --name1: the control character U+001B is not allowed", std::nullopt},
+        CliCase{"deleteInPath", Write({"--path1", "a\x7F"}), 2,
+                "veltrane-cli: --path1: the control character U+007F is not allowed", std::nullopt},
+        // A value echoed in a message shows its control characters escaped.
+        CliCase{"colourEndingInALineFeed", Write({"--text-color", "1,2,3\n"}), 2,
+                "veltrane-cli: --text-color: expected R,G,B with each of red, green and blue "
+                "0..31, got '1,2,3\\x0A'",
+                std::nullopt},
+        CliCase{"emptyFrom", Write({"--from", ""}), 2,
+                "veltrane-cli: --from: the file name is empty", std::nullopt},
+        CliCase{"fromAFileWithAControlCharacter",
+                {"write", "out.ini", "--from", "old.ini"},
+                2,
+                "veltrane-cli: --from old.ini: the name of entry 1: the control character U+001B "
+                "is not allowed; give --name1 a new value to write this file",
+                std::nullopt,
+                [](const TempDir& d) { Arrange(d, "old.ini", kEscapeInName1); }},
+        CliCase{"fromAFileWithAnUndefinedByte",
+                {"write", "out.ini", "--from", "old.ini", "--name1", "x"},
+                2,
+                "veltrane-cli: --from old.ini: the path of entry 4: the byte 0x81 is undefined in "
+                "Windows-1252; give --path4 a new value to write this file",
+                std::nullopt,
+                [](const TempDir& d) {
+                    BootConfiguration c = DefaultBootConfiguration();
+                    c.EntryPaths[3] = "gp:\\\x81.fxe";
+                    Arrange(d, "old.ini", BootIniBytes(c));
+                }},
+        // The parser's mistakes read like the tool's own.
         CliCase{"unknownOption", Write({"--colour", "1"}), 2,
-                "veltrane-cli: The following arguments were not expected: 1 --colour (see --help)",
+                "veltrane-cli: write: unknown option --colour (see --help)", std::nullopt},
+        CliCase{"optionWithoutValue", Write({"--name1"}), 2,
+                "veltrane-cli: --name1 needs a value (see --help)", std::nullopt},
+        CliCase{"extraArgument",
+                {"check", "a.ini", "b.ini"},
+                2,
+                "veltrane-cli: check: unexpected argument b.ini (see --help)",
                 std::nullopt},
-        CliCase{
-            "noFile", {"write"}, 2, "veltrane-cli: FILE is required (see --help)", std::nullopt},
+        CliCase{"noFile",
+                {"write"},
+                2,
+                "veltrane-cli: write: the file to write is missing (see --help)",
+                std::nullopt},
         CliCase{"noCommand",
                 {},
                 2,
-                "veltrane-cli: A subcommand is required (see --help)",
+                "veltrane-cli: say what to do: write, show or check (see --help)",
+                std::nullopt},
+        CliCase{"unknownCommand",
+                {"frobnicate"},
+                2,
+                "veltrane-cli: unknown command frobnicate; use write, show or check (see --help)",
                 std::nullopt},
         // Usage comes first: a bad option is reported before --from is even read.
         CliCase{"badOptionWithMissingFrom",
@@ -215,18 +302,31 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"fromMissingFile", Write({"--from", "missing.ini"}), 1,
                 "veltrane-cli: File not found: missing.ini does not exist.", std::nullopt},
         CliCase{"fromMalformedFile", Write({"--from", "bad.ini"}), 1,
-                "veltrane-cli: bad.ini: Not a boot.ini: at byte offset 1 expected the selection "
-                "default entry letter (a..h), found byte 0x7A.",
+                "veltrane-cli: Not a boot.ini: at byte 1 of bad.ini, expected the selection "
+                "default entry letter (a..h), found byte 122.",
                 std::nullopt, [](const TempDir& d) { Arrange(d, "bad.ini", "zz\r\n"); }},
         CliCase{"checkMalformed",
                 {"check", "bad.ini"},
                 1,
-                "veltrane-cli: bad.ini: Not a boot.ini: at byte offset 20 expected the text "
+                "veltrane-cli: Not a boot.ini: at byte 20 of bad.ini, expected the text "
                 "colour word (2 bytes), found the end of the file.",
                 std::nullopt,
                 [](const TempDir& d) {
                     Arrange(d, "bad.ini", "ze\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
                 }},
+        CliCase{"fileNameWithAControlCharacter",
+                {"show", "a\x1B[2Jb.ini"},
+                1,
+                "veltrane-cli: File not found: a\\x1B[2Jb.ini does not exist.",
+                std::nullopt},
+        CliCase{"checkControlCharacters",
+                {"check", "ctl.ini"},
+                0,
+                "veltrane-cli: warning: the name of entry 1: the control character U+001B is not "
+                "allowed; the window shows it changed, and veltrane-cli writes it back only with "
+                "a new value",
+                std::nullopt,
+                [](const TempDir& d) { Arrange(d, "ctl.ini", kEscapeInName1); }},
         CliCase{"checkWellFormed",
                 {"check", "good.ini"},
                 0,
@@ -248,8 +348,8 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"showMalformed",
                 {"show", "bad.ini"},
                 1,
-                "veltrane-cli: bad.ini: Not a boot.ini: at byte offset 0 expected the boot "
-                "default entry letter (a..h, or z for the boot selector), found byte 0x5A.",
+                "veltrane-cli: Not a boot.ini: at byte 0 of bad.ini, expected the boot "
+                "default entry letter (a..h, or z for the boot selector), found byte 90.",
                 std::nullopt,
                 [](const TempDir& d) { Arrange(d, "bad.ini", "Ze\r\n"); }}),
     [](const auto& info) { return info.param.name; });
@@ -287,14 +387,64 @@ TEST(CliShowTest, jsonHoldsTheSameValues) {
     EXPECT_EQ(report["selection_default"]["value"], 5);
     EXPECT_EQ(report["selection_default"]["entry"], "European firmware");
     EXPECT_EQ(report["entries"][3]["path"], "gp:\\gpmm\\os9xgp.fxe");
-    EXPECT_EQ(report["entries"][7]["name"], "SMC Recovery");
+    EXPECT_EQ(report["entries"][7]["entry"], "SMC Recovery");
+    EXPECT_EQ(report["entries"][7]["name"], nullptr);
+    EXPECT_EQ(report["entries"][7]["path"], nullptr);
     EXPECT_EQ(report["entries"][7]["fixed"], true);
+    EXPECT_EQ(report["entries"][0]["entry"], "Entry 1");
+    for (const auto& entry : report["entries"]) {
+        std::vector<std::string> keys;
+        for (const auto& [key, value] : entry.items())
+            keys.push_back(key);
+        EXPECT_EQ(keys,
+                  (std::vector<std::string>{"entry", "fixed", "letter", "name", "number", "path"}));
+    }
+    EXPECT_EQ(report["contrast_ratio"].dump(), "19.77");
     EXPECT_EQ(report["background_color"]["device_word"], 0xFFFF);
     EXPECT_EQ(report["text_color"]["red"], 0);
     EXPECT_EQ(report["layout"]["text_length"], 124);
     EXPECT_EQ(report["layout"]["odd_text_part"], false);
     EXPECT_EQ(report["layout"]["closing_byte"], true);
 }
+
+// What a file holds reaches the terminal escaped, and a script exactly.
+TEST(CliShowTest, controlCharactersAreEscapedForPeopleAndExactForScripts) {
+    TempDir dir;
+    WriteBytes(dir / "boot.ini", kEscapeInName1);
+    const Outcome text = RunCli(dir.path(), {"show", "boot.ini"});
+    EXPECT_EQ(text.status, 0);
+    EXPECT_NE(text.out.find("name \"\\x1B]0;PWNED\\x07\\x1B[2J\""), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find('\x1B'), std::string::npos);
+    const Outcome json = RunCli(dir.path(), {"show", "boot.ini", "--json"});
+    EXPECT_EQ(json.status, 0);
+    EXPECT_EQ(json.out.find('\x1B'), std::string::npos);
+    EXPECT_EQ(nlohmann::json::parse(json.out)["entries"][0]["name"], "\x1B]0;PWNED\x07\x1B[2J");
+}
+
+class CliOutputTest : public testing::TestWithParam<std::vector<std::string>> {};
+
+// As coreutils do: output that could not be written is a failure, never a silent success.
+TEST_P(CliOutputTest, aFullOutputIsAFailure) {
+    TempDir dir;
+    WriteBytes(dir / "boot.ini", kDefaultFile);
+    const Outcome outcome = RunCli(dir.path(), GetParam(), "/dev/full");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "veltrane-cli: could not write the output: No space left on device\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, CliOutputTest,
+                         testing::Values(std::vector<std::string>{"show", "boot.ini"},
+                                         std::vector<std::string>{"show", "boot.ini", "--json"},
+                                         std::vector<std::string>{"check", "boot.ini"},
+                                         std::vector<std::string>{"--help"}),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const std::string& arg : info.param)
+                                 for (char c : arg)
+                                     if (std::isalnum(static_cast<unsigned char>(c)))
+                                         name += c;
+                             return name;
+                         });
 
 TEST(CliShowTest, helpAndVersion) {
     TempDir dir;

@@ -35,7 +35,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "a\xFF"
                  "b",
                  "a?b"},
-        AnsiCase{"embeddedNul", "a\0b"s, "a\0b"s}),
+        // A broken sequence costs its first byte only, never the text after it.
+        AnsiCase{"leadByteBeforeAscii",
+                 "\xC9"
+                 "clair",
+                 "?clair"},
+        AnsiCase{"cutSequence",
+                 "a\xF0"
+                 "bcd",
+                 "a?bcd"},
+        AnsiCase{"overlong", "\xC0\xAF", "??"}, AnsiCase{"embeddedNul", "a\0b"s, "a\0b"s}),
     [](const auto& info) { return info.param.name; });
 
 TEST(AnsiDecodingTest, everyByteSurvivesARoundTrip) {

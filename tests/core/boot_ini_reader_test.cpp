@@ -107,7 +107,8 @@ TEST_P(RejectBootIniTest, namesTheOffsetAndWhatWasExpected) {
     } catch (const BootIniFormatError& error) {
         EXPECT_EQ(error.offset(), GetParam().offset);
         const std::string message = error.what();
-        EXPECT_NE(message.find("offset " + std::to_string(GetParam().offset)), std::string::npos)
+        EXPECT_NE(message.find("at byte " + std::to_string(GetParam().offset) + ","),
+                  std::string::npos)
             << message;
         EXPECT_NE(message.find(GetParam().expectedPart), std::string::npos) << message;
     }
@@ -119,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
     Malformed, RejectBootIniTest,
     testing::Values(
         BadCase{"emptyFile", "", 0, "boot default entry letter"},
-        BadCase{"letterNamingNoEntry", "ie\r\n", 0, "found byte 0x69"},
+        BadCase{"letterNamingNoEntry", "ie\r\n", 0, "found byte 105"},
         BadCase{"upperCaseLetter", "Ze\r\n", 0, "boot default"},
         BadCase{"zAsSelectionDefault", "zz\r\n", 1, "selection default entry letter (a..h)"},
         BadCase{"lineOneTooLong", "zea\r\n", 2, "a line end (13, 10)"},

@@ -8,14 +8,17 @@
 #include "ui/shape.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 const QByteArray kDefaultFile("ze\r\nGPFM 1.5b\r\nPC-Link\r\nComi\r\nOpenSnes9Xgp\r\n"
                               "gp:\\gpmm\\gpfm.fxe\r\ngp:\\gpmm\\pclink.fxe\r\n"
@@ -73,12 +76,42 @@ ModalScript::Step CancelFile() {
     };
 }
 
+SeenBox MakeBootIni(veltrane::ui::TForm1& form, const QString& path) {
+    SeenBox seen;
+    ModalScript script;
+    script.then(ConfirmFile(path));
+    script.then(CloseBox(seen));
+    form.Button1->click();
+    if (!script.finished())
+        QTest::qFail("the dialog or the box did not show", __FILE__, __LINE__);
+    return seen;
+}
+
 void WindowFixture::PrepareApplication() {
     QStandardPaths::setTestModeEnabled(true);
     QApplication::setApplicationName(QString::fromLatin1(veltrane::ui::kApplicationTitle));
 }
 
 void WindowFixture::Start() {
+    watchdog = std::make_unique<QObject>();
+    auto* timer = new QTimer(watchdog.get());
+    auto* since = new QElapsedTimer;
+    auto* seen = new QPointer<QWidget>;
+    QObject::connect(watchdog.get(), &QObject::destroyed, [since, seen] {
+        delete since;
+        delete seen;
+    });
+    QObject::connect(timer, &QTimer::timeout, [since, seen] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal != *seen) {
+            *seen = modal;
+            since->start();
+        } else if (modal && since->elapsed() > 10000) {
+            QTest::qFail("a modal window stayed open for 10 s; closed it", __FILE__, __LINE__);
+            modal->close();
+        }
+    });
+    timer->start(100);
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
     form = std::make_unique<veltrane::ui::TForm1>();
@@ -87,6 +120,7 @@ void WindowFixture::Start() {
 }
 
 void WindowFixture::Finish() {
+    watchdog.reset();
     form.reset();
     dir.reset();
     for (QWidget* widget : QApplication::topLevelWidgets())

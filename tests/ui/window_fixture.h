@@ -14,6 +14,8 @@
 struct WindowFixture {
     std::unique_ptr<veltrane::ui::TForm1> form;
     std::unique_ptr<QTemporaryDir> dir;
+    // Fails a test whose modal window nobody closes, instead of letting it hang.
+    std::unique_ptr<QObject> watchdog;
 
     static void PrepareApplication();
     void Start();
@@ -46,3 +48,7 @@ ModalScript::Step CloseBox(SeenBox& seen);
 ModalScript::Step ConfirmFile(const QString& path, QString* startedWith = nullptr);
 
 ModalScript::Step CancelFile();
+
+// Runs "Make boot.ini" on `form`, confirms `path` and closes the box that follows; returns what
+// the box showed.
+SeenBox MakeBootIni(veltrane::ui::TForm1& form, const QString& path);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Opening existing boot.ini files in the window: Ctrl+O, dropping a file, the context menu.
+#include "core/boot_ini_layout.h"
 #include "core/boot_ini_reader.h"
 #include "core/boot_ini_writer.h"
 #include "modal_script.h"
@@ -28,13 +29,12 @@ using namespace veltrane::ui;
 
 namespace {
 
-// Not the start values in any field, odd text part, and bytes beyond ASCII, among them one that
-// Windows-1252 leaves undefined.
+// Not the start values in any field, odd text part, and bytes beyond ASCII.
 BootConfiguration Unusual() {
     BootConfiguration c;
     c.BootDefault = 3;
     c.SelectionDefault = 7;
-    c.EntryNames = {"Caf\xE9", "", "Snes \x80", "x\x81y"};
+    c.EntryNames = {"Caf\xE9", "", "Snes \x80", "x\xFFy"};
     c.EntryPaths = {"gp:\\a.fxe", "gp:\\b b.fxe", "", "gp:\\gpmm\\z.fxe"};
     c.TextColor = {31, 16, 2};
     c.BackgroundColor = {1, 0, 9};
@@ -73,6 +73,7 @@ private slots:
     void openThenSaveReproducesTheFile();
     void malformedFileKeepsEveryValue_data();
     void malformedFileKeepsEveryValue();
+    void textsTheEditsCannotHoldAreFittedAndToldOnce();
     void dropLoads_data();
     void dropLoads();
     void contextMenuOffersOpenAndMake();
@@ -99,7 +100,7 @@ void TestWindowLoad::loadSetsEveryControl() {
     QCOMPARE(form->Edit1->text(), QStringLiteral("Caf\u00e9"));
     QCOMPARE(form->Edit2->text(), QString());
     QCOMPARE(form->Edit3->text(), QStringLiteral("Snes \u20ac"));
-    QCOMPARE(form->Edit4->text(), QStringLiteral("x\u0081y"));
+    QCOMPARE(form->Edit4->text(), QStringLiteral("x\u00ffy"));
     QCOMPARE(form->Edit5->text(), QStringLiteral("gp:\\a.fxe"));
     QCOMPARE(form->Edit6->text(), QStringLiteral("gp:\\b b.fxe"));
     QCOMPARE(form->Edit7->text(), QString());
@@ -153,11 +154,11 @@ void TestWindowLoad::malformedFileKeepsEveryValue_data() {
     QTest::addColumn<QString>("message");
     QTest::newRow("z as selection")
         << QByteArray("zz\r\n")
-        << "Not a boot.ini: at byte offset 1 expected the selection default entry letter "
-           "(a..h), found byte 0x7A.";
+        << "Not a boot.ini: at byte 1 of %1, expected the selection default entry letter "
+           "(a..h), found byte 122.";
     QTest::newRow("colour words missing")
         << QByteArray("ab\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n")
-        << "Not a boot.ini: at byte offset 20 expected the text colour word (2 bytes), found "
+        << "Not a boot.ini: at byte 20 of %1, expected the text colour word (2 bytes), found "
            "the end of the file.";
 }
 
@@ -181,10 +182,46 @@ void TestWindowLoad::malformedFileKeepsEveryValue() {
     QTest::keyClick(form->Edit1, Qt::Key_O, Qt::ControlModifier);
     QVERIFY(script.finished());
     QCOMPARE(error.caption, QStringLiteral("Veltrane"));
-    QCOMPARE(error.text, message);
+    QCOMPARE(error.text, message.arg(path));
     QCOMPARE(error.icon, QMessageBox::Critical);
     QCOMPARE(ValuesOf(*form), before);
     QCOMPARE(form->SaveDialog1->FileName, saveStart);
+}
+
+// Another tool wrote control characters and a byte Windows-1252 leaves undefined.
+void TestWindowLoad::textsTheEditsCannotHoldAreFittedAndToldOnce() {
+    const QString path = dir->filePath(QStringLiteral("other.ini"));
+    BootConfiguration c = DefaultBootConfiguration();
+    c.EntryNames[0] = "A\x1B[2J\tB";
+    c.EntryPaths[3] = "gp:\\\x81.fxe";
+    WriteBootIni(QFile::encodeName(path).toStdString(), c);
+
+    SeenBox notice, done;
+    ModalScript script;
+    script.then(ConfirmFile(path));
+    script.then(CloseBox(notice));
+    script.then(ConfirmFile(dir->filePath(QStringLiteral("saved.ini"))));
+    script.then(CloseBox(done));
+    QTest::keyClick(form->Edit1, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(form->Edit1->text(), QStringLiteral("A[2JB"));
+    QCOMPARE(form->Edit8->text(), QStringLiteral("gp:\\?.fxe"));
+    form->Button1->click();
+    QVERIFY(script.finished());
+
+    QCOMPARE(notice.caption, QStringLiteral("Veltrane"));
+    QCOMPARE(notice.icon, QMessageBox::Information);
+    QVERIFY2(notice.text.contains(path), qPrintable(notice.text));
+    QVERIFY2(notice.text.contains(QStringLiteral(
+                 "the name of entry 1: the control character U+001B is not allowed")),
+             qPrintable(notice.text));
+    QVERIFY2(notice.text.contains(
+                 QStringLiteral("the path of entry 4: the byte 0x81 is undefined in Windows-1252")),
+             qPrintable(notice.text));
+    BootConfiguration fitted = c;
+    fitted.EntryNames[0] = "A[2JB";
+    fitted.EntryPaths[3] = "gp:\\?.fxe";
+    QCOMPARE(ReadFile(dir->filePath(QStringLiteral("saved.ini"))),
+             QByteArray::fromStdString(BootIniBytes(fitted)));
 }
 
 void TestWindowLoad::dropLoads_data() {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "core/ansi_code_page.h"
 #include "modal_script.h"
 #include "ui/Unit1.h"
 #include "ui/application.h"
@@ -10,6 +11,7 @@
 #include "window_fixture.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,6 +78,8 @@ private slots:
     void startValues();
     void editTexts_data();
     void editTexts();
+    void editsHoldWhatTheFileGets_data();
+    void editsHoldWhatTheFileGets();
     void windowSettings();
     void tabCycle();
     void tabStopFollowsSelection();
@@ -162,6 +166,56 @@ void TestMainWindow::editTexts() {
     auto* edit = form->findChild<QLineEdit*>(name);
     QVERIFY(edit);
     QCOMPARE(edit->text(), text);
+}
+
+void TestMainWindow::editsHoldWhatTheFileGets_data() {
+    QTest::addColumn<bool>("paste");
+    QTest::addColumn<int>("cursor"); // where the input goes into "GPFM"; -1: into an empty edit
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("shown");
+    const QString mixed = QStringLiteral("Gpfm \u03a9mega \u00e9");
+    const QString fitted = QStringLiteral("Gpfm ?mega \u00e9");
+    QTest::newRow("typed, not in Windows-1252") << false << -1 << mixed << fitted;
+    QTest::newRow("pasted, not in Windows-1252") << true << -1 << mixed << fitted;
+    QTest::newRow("typed, Windows-1252's own")
+        << false << -1 << QStringLiteral("\u20ac \u201cq\u201d \u00ff")
+        << QStringLiteral("\u20ac \u201cq\u201d \u00ff");
+    QTest::newRow("pasted, outside the basic plane")
+        << true << -1 << QStringLiteral("x\U0001F600y") << QStringLiteral("x?y");
+    QTest::newRow("pasted lines keep the first")
+        << true << -1 << QStringLiteral("AB\nCD") << QStringLiteral("AB");
+    QTest::newRow("pasted Windows lines keep the first")
+        << true << -1 << QStringLiteral("AB\r\nCD") << QStringLiteral("AB");
+    QTest::newRow("pasted lines into the middle")
+        << true << 2 << QStringLiteral("X\nY") << QStringLiteral("GPXFM");
+    QTest::newRow("pasted control characters are dropped")
+        << true << -1 << QStringLiteral("A\tB\x1b[2J\x7f") << QStringLiteral("AB[2J");
+}
+
+// What the edit shows after typing or pasting is what the file gets, byte for byte.
+void TestMainWindow::editsHoldWhatTheFileGets() {
+    QFETCH(bool, paste);
+    QFETCH(int, cursor);
+    QFETCH(QString, input);
+    QFETCH(QString, shown);
+    QLineEdit* edit = form->Edit1;
+    edit->setFocus();
+    edit->setText(cursor < 0 ? QString() : QStringLiteral("GPFM"));
+    edit->setCursorPosition(std::max(cursor, 0));
+    if (paste) {
+        QApplication::clipboard()->setText(input);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        // One key press per character, each carrying its text, as an input method sends them.
+        for (const QChar c : input)
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    QCOMPARE(edit->text(), shown);
+
+    const QString path = dir->filePath(QStringLiteral("boot.ini"));
+    const SeenBox done = MakeBootIni(*form, path);
+    const QByteArray line = QByteArray::fromStdString(Utf8ToAnsi(shown.toStdString())) + "\r\n";
+    QCOMPARE(ReadFile(path).mid(4, line.size()), line);
 }
 
 void TestMainWindow::windowSettings() {
@@ -437,12 +491,7 @@ void TestMainWindow::gatherTexts() {
 
 void TestMainWindow::confirmWritesAndSaysDone() {
     const QString path = dir->filePath(QStringLiteral("boot.ini"));
-    SeenBox done;
-    ModalScript script;
-    script.then(ConfirmFile(path));
-    script.then(CloseBox(done));
-    form->Button1->click();
-    QVERIFY(script.finished());
+    const SeenBox done = MakeBootIni(*form, path);
     QCOMPARE(ReadFile(path), kDefaultFile);
     QCOMPARE(done.text, QStringLiteral("Done."));
     QCOMPARE(done.caption, QStringLiteral("!"));
