@@ -2,29 +2,21 @@
 #include "ui/Unit1.h"
 
 #include "core/ansi_code_page.h"
-#include "core/boot_ini_reader.h"
-#include "core/boot_ini_text.h"
 #include "core/boot_ini_writer.h"
 #include "ui/application.h"
+#include "ui/file_opening.h"
 #include "ui/messages.h"
-#include "ui/open_dialog.h"
 #include "ui/preview_color.h"
 #include "ui/radio_group.h"
 #include "ui/save_dialog.h"
 #include "ui/scroll_bar.h"
 #include "ui/shape.h"
 #include "ui/text_rule_validator.h"
+#include "ui/window_placement.h"
 
-#include <QContextMenuEvent>
-#include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -39,31 +31,40 @@ QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, int widt
                   const QString& text) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
-    // Labels size themselves to their text, so a wider font than the layout's never cuts it.
+    // The layout's size wherever the text fits; a wider font than the layout's grows the label
+    // rather than cutting its text.
     const QSize hint = label->sizeHint();
-    label->setGeometry(left, top, std::max(width, hint.width()), std::max(height, hint.height()));
+    const bool fits = label->fontMetrics().horizontalAdvance(text) <= width;
+    label->setGeometry(left, top, fits ? width : std::max(width, hint.width()),
+                       std::max(height, hint.height()));
     return label;
 }
 
-QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, const QString& text,
+void SetAnsi(QLineEdit* edit, const std::string& ansi) {
+    edit->setText(QString::fromStdString(AnsiToUtf8(ansi)));
+    // Show a long path from its start, as a freshly filled field does.
+    edit->setCursorPosition(0);
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, const std::string& ansi,
                     const QString& accessibleName) {
-    auto* edit = new QLineEdit(text, parent);
+    auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setGeometry(left, top, 121, 21);
     edit->setMaxLength(std::numeric_limits<int>::max());
     edit->setValidator(new TextRuleValidator(edit));
     edit->setAccessibleName(accessibleName);
-    // Show a long path from its start, as a freshly filled field does.
-    edit->setCursorPosition(0);
+    SetAnsi(edit, ansi);
     return edit;
 }
 
-ScrollBar* MakeScrollBar(QWidget* parent, const char* name, int top, int position,
-                         const QString& accessibleName) {
+ScrollBar* MakeScrollBar(QWidget* parent, const char* name, int top, unsigned position,
+                         const QString& channel, const QString& accessibleName) {
     auto* bar = new ScrollBar(0, 31, 1, 1, parent);
     bar->setObjectName(QString::fromLatin1(name));
     bar->setGeometry(352, top, 121, 17);
-    bar->setValue(position);
+    bar->setValue(static_cast<int>(position));
+    bar->SetChannelName(channel);
     bar->setAccessibleName(accessibleName);
     return bar;
 }
@@ -93,18 +94,13 @@ ColorChannels ChannelsOf(const ScrollBar* red, const ScrollBar* green, const Scr
 // Four empty captions for the user's entries, whose edits lie over them, then the fixed ones.
 QStringList SelectionItems() {
     QStringList items(4, QString());
-    for (const char* name : kFixedEntryNames)
-        items << QString::fromLatin1(name);
+    for (int entry = 5; entry <= 8; ++entry)
+        items << QString::fromStdString(EntryDisplayName(entry));
     return items;
 }
 
 std::string AnsiOf(const QLineEdit* edit) {
     return Utf8ToAnsi(edit->text().toStdString());
-}
-
-void SetAnsi(QLineEdit* edit, const std::string& ansi) {
-    edit->setText(QString::fromStdString(AnsiToUtf8(ansi)));
-    edit->setCursorPosition(0);
 }
 
 void SetChannels(const ColorChannels& color, ScrollBar* red, ScrollBar* green, ScrollBar* blue) {
@@ -113,30 +109,18 @@ void SetChannels(const ColorChannels& color, ScrollBar* red, ScrollBar* green, S
     blue->setValue(static_cast<int>(color.Blue));
 }
 
-// The one local file a drag carries, or an empty string.
-QString DroppedFile(const QMimeData* mime) {
-    if (!mime || !mime->hasUrls() || mime->urls().size() != 1 ||
-        !mime->urls().first().isLocalFile())
-        return {};
-    return mime->urls().first().toLocalFile();
-}
-
-constexpr char kBootIniFilter[] = "Gp32 boot configuration (boot.ini)|boot.ini";
-
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+    const BootConfiguration start = DefaultBootConfiguration();
     setObjectName(QStringLiteral("Form1"));
     // A caption bar with a close button only, and a fixed size.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Veltrane v1.5"));
     setFixedSize(580, 446);
-    move(194, 115);
-    QFont font(QStringLiteral("Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    setFont(font);
+    PlaceOnScreen(*this, QPoint(194, 115));
+    setFont(WindowFont());
     setAutoFillBackground(true);
 
     // Created in this order so that later controls lie above earlier ones where they overlap.
@@ -154,37 +138,41 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
     RadioGroup1 = MakeRadioGroup(this, "RadioGroup1", 8, 8, 329, 385,
                                  QStringLiteral("Boot default"), QStringList(9, QString()));
-    RadioGroup1->SetItemIndex(0);
+    RadioGroup1->SetItemIndex(start.BootDefault);
     RadioGroup2 = MakeRadioGroup(this, "RadioGroup2", 40, 48, 297, 345,
                                  QStringLiteral("Selection default"), SelectionItems());
-    RadioGroup2->SetItemIndex(4);
+    RadioGroup2->SetItemIndex(start.SelectionDefault - 1);
 
-    Edit1 = MakeEdit(this, "Edit1", 72, 72, QStringLiteral("GPFM 1.5b"), tr("Name of entry 1"));
-    Edit2 = MakeEdit(this, "Edit2", 72, 112, QStringLiteral("PC-Link"), tr("Name of entry 2"));
-    Edit3 = MakeEdit(this, "Edit3", 72, 152, QStringLiteral("Comi"), tr("Name of entry 3"));
-    Edit4 = MakeEdit(this, "Edit4", 72, 192, QStringLiteral("OpenSnes9Xgp"), tr("Name of entry 4"));
-    Edit5 = MakeEdit(this, "Edit5", 200, 72, QStringLiteral("gp:\\gpmm\\gpfm.fxe"),
-                     tr("Path of entry 1"));
-    Edit6 = MakeEdit(this, "Edit6", 200, 112, QStringLiteral("gp:\\gpmm\\pclink.fxe"),
-                     tr("Path of entry 2"));
-    Edit7 = MakeEdit(this, "Edit7", 200, 152, QStringLiteral("gp:\\gpmm\\comi.fxe"),
-                     tr("Path of entry 3"));
-    Edit8 = MakeEdit(this, "Edit8", 200, 192, QStringLiteral("gp:\\gpmm\\os9xgp.fxe"),
-                     tr("Path of entry 4"));
+    const auto& names = start.EntryNames;
+    const auto& paths = start.EntryPaths;
+    Edit1 = MakeEdit(this, "Edit1", 72, 72, names[0], tr("Name of entry 1"));
+    Edit2 = MakeEdit(this, "Edit2", 72, 112, names[1], tr("Name of entry 2"));
+    Edit3 = MakeEdit(this, "Edit3", 72, 152, names[2], tr("Name of entry 3"));
+    Edit4 = MakeEdit(this, "Edit4", 72, 192, names[3], tr("Name of entry 4"));
+    Edit5 = MakeEdit(this, "Edit5", 200, 72, paths[0], tr("Path of entry 1"));
+    Edit6 = MakeEdit(this, "Edit6", 200, 112, paths[1], tr("Path of entry 2"));
+    Edit7 = MakeEdit(this, "Edit7", 200, 152, paths[2], tr("Path of entry 3"));
+    Edit8 = MakeEdit(this, "Edit8", 200, 192, paths[3], tr("Path of entry 4"));
 
     Button1 = new QPushButton(QStringLiteral("Make boot.ini"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(400, 240, 129, 25);
 
-    ScrollBar1 = MakeScrollBar(this, "ScrollBar1", 48, 0, tr("Text color red"));
-    ScrollBar2 = MakeScrollBar(this, "ScrollBar2", 72, 0, tr("Text color green"));
-    ScrollBar3 = MakeScrollBar(this, "ScrollBar3", 96, 0, tr("Text color blue"));
-    ScrollBar4 = MakeScrollBar(this, "ScrollBar4", 144, 31, tr("Background color red"));
-    ScrollBar5 = MakeScrollBar(this, "ScrollBar5", 168, 31, tr("Background color green"));
-    ScrollBar6 = MakeScrollBar(this, "ScrollBar6", 192, 31, tr("Background color blue"));
+    const ColorChannels& text = start.TextColor;
+    const ColorChannels& back = start.BackgroundColor;
+    const QString red = tr("Red"), green = tr("Green"), blue = tr("Blue");
+    ScrollBar1 = MakeScrollBar(this, "ScrollBar1", 48, text.Red, red, tr("Text color red"));
+    ScrollBar2 = MakeScrollBar(this, "ScrollBar2", 72, text.Green, green, tr("Text color green"));
+    ScrollBar3 = MakeScrollBar(this, "ScrollBar3", 96, text.Blue, blue, tr("Text color blue"));
+    ScrollBar4 = MakeScrollBar(this, "ScrollBar4", 144, back.Red, red, tr("Background color red"));
+    ScrollBar5 =
+        MakeScrollBar(this, "ScrollBar5", 168, back.Green, green, tr("Background color green"));
+    ScrollBar6 =
+        MakeScrollBar(this, "ScrollBar6", 192, back.Blue, blue, tr("Background color blue"));
 
     // A widget of its own, so that it lies above the group rather than beneath it.
-    StaticText1 = MakeLabel(this, "StaticText1", 40, 32, 66, 17, QStringLiteral("Boot selector"));
+    StaticText1 =
+        MakeLabel(this, "StaticText1", 40, 32, 66, 17, QString::fromStdString(EntryDisplayName(0)));
     StaticText1->setAutoFillBackground(true);
 
     SaveDialog1 = new SaveDialog(this);
@@ -205,17 +193,20 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     // The start positions are in place before any handler is attached: no preview runs at
     // start-up, so the background preview shows the shape's own white.
     ConnectHandlers();
-    SetUpOpening();
+    SetUpShortcuts();
+    Opening = new FileOpening(*this);
     Edit1->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm1::SetUpOpening() {
-    auto* open = new QShortcut(QKeySequence::Open, this);
-    connect(open, &QShortcut::activated, this, Guarded([this] { OpenBootIni(); }));
-    setAcceptDrops(true);
-    // A file dropped on an edit loads too, instead of pasting its name.
-    for (QLineEdit* edit : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8})
-        edit->installEventFilter(this);
+void TForm1::SetUpShortcuts() {
+    auto* make = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    connect(make, &QShortcut::activated, this, Guarded([this] { Button1Click(Button1); }));
+    // Closing asks nothing, whichever way it is asked for.
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto* close = new QShortcut(keys, this);
+        connect(close, &QShortcut::activated, this, &QWidget::close);
+    }
 }
 
 void TForm1::SetTabOrder() {
@@ -279,8 +270,7 @@ BootConfiguration TForm1::ReadControls() const {
     return c;
 }
 
-std::vector<BrokenText> TForm1::LoadBootIni(const QString& path) {
-    const BootConfiguration c = ReadBootIni(QFile::encodeName(path).toStdString()).configuration;
+void TForm1::ShowConfiguration(const BootConfiguration& c) {
     RadioGroup1->SetItemIndex(c.BootDefault);
     RadioGroup2->SetItemIndex(c.SelectionDefault - 1);
     QLineEdit* const names[] = {Edit1, Edit2, Edit3, Edit4};
@@ -289,80 +279,8 @@ std::vector<BrokenText> TForm1::LoadBootIni(const QString& path) {
         SetAnsi(names[i], c.EntryNames[i]);
         SetAnsi(paths[i], c.EntryPaths[i]);
     }
-    // The previews follow through the bars' own handlers.
     SetChannels(c.TextColor, ScrollBar1, ScrollBar2, ScrollBar3);
     SetChannels(c.BackgroundColor, ScrollBar4, ScrollBar5, ScrollBar6);
-    SaveDialog1->FileName = QFileInfo(path).absoluteFilePath();
-    return BrokenTexts(c);
-}
-
-void TForm1::OpenFile(const QString& path) {
-    const std::vector<BrokenText> broken = LoadBootIni(path);
-    if (broken.empty())
-        return;
-    QString text = tr("%1 holds texts that a boot.ini made here cannot hold:")
-                       .arg(QDir::toNativeSeparators(path));
-    for (const BrokenText& item : broken)
-        text += QLatin1Char('\n') +
-                QString::fromStdString(item.label + ": " + DescribeTextProblem(item.problem)) +
-                QLatin1Char('.');
-    text += QLatin1Char('\n') + tr("The window shows them as its edits can hold them, and "
-                                   "\u201cMake boot.ini\u201d writes what it shows.");
-    ShowNotice(text);
-}
-
-void TForm1::OpenBootIni() {
-    OpenDialog dialog(this);
-    dialog.Filter = QString::fromLatin1(kBootIniFilter);
-    dialog.FileName = SaveDialog1->FileName;
-    if (dialog.Execute())
-        OpenFile(dialog.FileName);
-}
-
-void TForm1::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("FormMenu"));
-    QAction* open = menu.addAction(tr("Open boot.ini\u2026"));
-    open->setShortcut(QKeySequence::Open);
-    QAction* make = menu.addAction(tr("Make boot.ini\u2026"));
-    QAction* chosen = menu.exec(event->globalPos());
-    if (chosen == open)
-        Guarded([this] { OpenBootIni(); })();
-    else if (chosen == make)
-        Guarded([this] { Button1Click(Button1); })();
-}
-
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-    if (!DroppedFile(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
-}
-
-void TForm1::dropEvent(QDropEvent* event) {
-    const QString path = DroppedFile(event->mimeData());
-    if (path.isEmpty())
-        return;
-    event->acceptProposedAction();
-    Guarded([this, path] { OpenFile(path); })();
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        if (DroppedFile(drop->mimeData()).isEmpty())
-            break;
-        if (event->type() == QEvent::Drop)
-            dropEvent(drop);
-        else
-            drop->acceptProposedAction();
-        return true;
-    }
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::Button1Click(QObject*) {

@@ -2,20 +2,16 @@
 #pragma once
 
 #include "core/boot_configuration.h"
-#include "core/boot_ini_text.h"
 
 #include <QWidget>
-#include <vector>
 
-class QContextMenuEvent;
-class QDragEnterEvent;
-class QDropEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace veltrane::ui {
 
+class FileOpening;
 class RadioGroup;
 class SaveDialog;
 class ScrollBar;
@@ -57,6 +53,9 @@ public:
     SaveDialog* SaveDialog1;
     QLabel* StaticText1;
 
+    // Opening existing files into the controls: Ctrl+O, drops, the context menu.
+    FileOpening* Opening;
+
     void ScrollBar3Change(QObject* Sender);
     void ScrollBar2Change(QObject* Sender);
     void ScrollBar1Change(QObject* Sender);
@@ -67,26 +66,13 @@ public:
 
     // The values the controls hold now, as one boot.ini would carry them.
     BootConfiguration ReadControls() const;
-
-    // Sets every control from a boot.ini, or leaves all of them as they are and throws when the
-    // file cannot be read or is not a boot.ini. The next save starts at this file. Returns the
-    // texts that the edits could not take as they were.
-    std::vector<BrokenText> LoadBootIni(const QString& path);
-    // Loads a boot.ini and says so once when some of its texts had to change on the way.
-    void OpenFile(const QString& path);
-    // Asks for a boot.ini and loads it.
-    void OpenBootIni();
-
-protected:
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Sets every control to the values of a boot.ini; the previews follow through the bars.
+    void ShowConfiguration(const BootConfiguration& configuration);
 
 private:
     void ConnectHandlers();
     void SetTabOrder();
-    void SetUpOpening();
+    void SetUpShortcuts();
 };
 
 } // namespace veltrane::ui

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QFont>
+#include <QIcon>
 #include <QString>
 #include <exception>
 
 class QApplication;
+class QMessageBox;
 
 namespace veltrane::ui {
 
@@ -13,12 +16,23 @@ inline constexpr char kApplicationTitle[] = "Veltrane";
 
 void InitializeApplication(QApplication& app);
 
+// The window's font: Liberation Sans at 11 pixels, which has the widths of the layout's font,
+// or the system's sans-serif where it is missing.
+QFont WindowFont();
+
+// The icon theme's icon, with the same icon built in where the theme has none.
+QIcon ApplicationIcon();
+
 // The text an error box shows: a full stop is added when the last character sorts after '.'.
 QString ExceptionBoxText(const QString& message);
 
 // The default exception display: an application-modal box with the error icon and one OK
 // button. Returns when the user closes it.
 void ShowException(const QString& message);
+
+// A message box at least as wide as its caption needs in a title bar beside the window
+// manager's buttons.
+void WidenForCaption(QMessageBox& box);
 
 // Wraps an event handler so that an exception escaping it is shown instead of crossing Qt's
 // event loop, which Qt does not allow. The window then carries on.

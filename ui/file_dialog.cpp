@@ -1,7 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "ui/file_dialog.h"
 
+#include "ui/places.h"
+
+#include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QSplitter>
+#include <QTreeView>
 
 namespace veltrane::ui {
 
@@ -19,6 +25,11 @@ QStringList NameFiltersFor(const QString& filter) {
     return result;
 }
 
+namespace {
+constexpr QSize kDialogSize(800, 500);
+constexpr int kSidebarWidth = 180;
+} // namespace
+
 bool FileDialog::Execute() {
     QFileDialog dialog(nullptr, Title, InitialDir);
     dialog.setObjectName(objectName());
@@ -35,6 +46,19 @@ bool FileDialog::Execute() {
     dialog.setDefaultSuffix(DefaultExt);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !(Options & ofOverwritePrompt));
     dialog.setSizeGripEnabled(Options & ofEnableSizing);
+    dialog.setSidebarUrls(SidebarPlaces(QDir::homePath(), MountedVolumes()));
+    dialog.setViewMode(QFileDialog::Detail);
+    // Large enough that the places and the list's columns show whole: names, sizes and dates.
+    dialog.resize(dialog.sizeHint().expandedTo(kDialogSize));
+    if (auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter")))
+        splitter->setSizes({kSidebarWidth, kDialogSize.width() - kSidebarWidth});
+    if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
     if (!FileName.isEmpty())
         dialog.selectFile(FileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

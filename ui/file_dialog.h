@@ -7,6 +7,9 @@
 
 namespace veltrane::ui {
 
+// The one file type both dialogs offer.
+inline constexpr char kBootIniFilter[] = "Gp32 boot configuration (boot.ini)|boot.ini";
+
 // The settings of a file dialog and its last confirmed file. The dialog itself is built only
 // when it is shown, so keeping one costs nothing at start-up.
 class FileDialog : public QObject {

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "ui/Unit1.h"
 #include "ui/application.h"
+#include "ui/command_line.h"
+#include "ui/file_opening.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
+
 // Qt would print a screenful of warnings and abort; one line says it better.
 bool HasDisplay() {
     const auto set = [](const char* name) {
@@ -15,9 +19,25 @@ bool HasDisplay() {
     };
     return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
+
+std::vector<std::string> Arguments(int argc, char** argv) {
+    return {argv + std::min(argc, 1), argv + argc};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    using veltrane::ui::Invocation;
+    // Help and version need no display; Qt's own options are only known once it has started.
+    const Invocation early = veltrane::ui::ParseArguments(Arguments(argc, argv));
+    if (early.action == Invocation::Action::Help) {
+        std::fputs(veltrane::ui::UsageText().c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (early.action == Invocation::Action::Version) {
+        std::fputs(veltrane::ui::VersionText().c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     if (!HasDisplay()) {
         std::fputs("veltrane: no display found (DISPLAY and WAYLAND_DISPLAY are not set); "
                    "start it on a desktop or under Xvfb\n",
@@ -25,8 +45,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication app(argc, argv);
+    const Invocation invocation = veltrane::ui::ParseArguments(Arguments(argc, argv));
+    if (invocation.action == Invocation::Action::Error) {
+        std::fprintf(stderr, "veltrane: %s (see --help)\n", invocation.message.c_str());
+        return 2;
+    }
     veltrane::ui::InitializeApplication(app);
     veltrane::ui::TForm1 Form1;
     Form1.show();
+    if (!invocation.file.empty()) {
+        // As Ctrl+O would, once the window is up: a file that cannot be opened shows its box
+        // over the window with its start values.
+        const QString file = QString::fromLocal8Bit(invocation.file.c_str());
+        QTimer::singleShot(
+            0, &Form1, veltrane::ui::Guarded([&Form1, file] { Form1.Opening->OpenFile(file); }));
+    }
     return app.exec();
 }

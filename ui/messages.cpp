@@ -11,6 +11,7 @@ void ApplicationMessageBox(const QString& text, const QString& caption) {
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok);
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setWindowModality(Qt::ApplicationModal);
+    WidenForCaption(box);
     box.exec();
 }
 
@@ -23,6 +24,7 @@ void ShowNotice(const QString& text) {
                     QMessageBox::Ok);
     box.setObjectName(QStringLiteral("NoticeBox"));
     box.setWindowModality(Qt::ApplicationModal);
+    WidenForCaption(box);
     box.exec();
 }
 

@@ -15,10 +15,13 @@ RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget
     : QWidget(parent), caption_(caption), group_(new QButtonGroup(this)) {
     // Opaque, so that a group lying over another hides what is beneath it.
     setAutoFillBackground(true);
+    setAccessibleName(caption);
     group_->setExclusive(true);
     for (int i = 0; i < items.size(); ++i) {
         auto* button = new QRadioButton(items.at(i), this);
-        button->setAutoExclusive(false); // the button group keeps one selected
+        // The button group keeps one selected; auto-exclusive still, so that screen readers are
+        // told these are radio buttons and not check boxes.
+        button->setAutoExclusive(true);
         button->installEventFilter(this);
         group_->addButton(button, i);
         buttons_.push_back(button);
@@ -46,7 +49,9 @@ void RadioGroup::UpdateTabStop() {
 }
 
 void RadioGroup::Arrange() {
-    const auto rects = ArrangeRadioButtons(Count(), 1, width(), height(), fontMetrics().height());
+    // The layout's reference text height, whatever the font measures: the rows of the window's
+    // grid rest on it.
+    const auto rects = ArrangeRadioButtons(Count(), 1, width(), height(), kLayoutTextHeight);
     for (std::size_t i = 0; i < rects.size(); ++i)
         buttons_[i]->setGeometry(rects[i].left, rects[i].top, rects[i].width, rects[i].height);
 }
@@ -54,12 +59,6 @@ void RadioGroup::Arrange() {
 void RadioGroup::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     Arrange();
-}
-
-void RadioGroup::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
-        Arrange();
 }
 
 bool RadioGroup::eventFilter(QObject* watched, QEvent* event) {

@@ -2,8 +2,7 @@
 #include "ui/scroll_bar.h"
 
 #include <QKeyEvent>
-#include <QStyleOptionFocusRect>
-#include <QStylePainter>
+#include <QPainter>
 
 namespace veltrane::ui {
 
@@ -13,6 +12,18 @@ ScrollBar::ScrollBar(int min, int max, int smallChange, int largeChange, QWidget
     setSingleStep(smallChange);
     setPageStep(largeChange);
     setFocusPolicy(Qt::StrongFocus);
+    connect(this, &QAbstractSlider::valueChanged, this, &ScrollBar::DescribeValue);
+}
+
+void ScrollBar::SetChannelName(const QString& name) {
+    channelName_ = name;
+    DescribeValue();
+}
+
+void ScrollBar::DescribeValue() {
+    const QString text = tr("%1 %2 of %3").arg(channelName_).arg(value()).arg(maximum());
+    setToolTip(text);
+    setAccessibleDescription(text);
 }
 
 void ScrollBar::keyPressEvent(QKeyEvent* event) {
@@ -44,25 +55,18 @@ void ScrollBar::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
-} // namespace veltrane::ui
-
-namespace veltrane::ui {
-
 void ScrollBar::paintEvent(QPaintEvent* event) {
     QScrollBar::paintEvent(event);
     if (!hasFocus())
         return;
-    // The style draws no focus on a scroll bar; keyboard users need to see where they are.
-    QStyleOptionSlider slider;
-    initStyleOption(&slider);
-    QStyleOptionFocusRect focus;
-    focus.initFrom(this);
-    focus.rect =
-        style()
-            ->subControlRect(QStyle::CC_ScrollBar, &slider, QStyle::SC_ScrollBarSlider, this)
-            .adjusted(2, 2, -2, -2);
-    QStylePainter painter(this);
-    painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    // The style draws no focus on a scroll bar. An outline all round, dark enough to stand out
+    // at 3:1 from the bar's own light frame, shows keyboard users where they are.
+    QPainter painter(this);
+    QPen pen(palette().color(QPalette::Highlight).darker(200), 2);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
 }
 
 } // namespace veltrane::ui

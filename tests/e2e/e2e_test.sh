@@ -1,34 +1,32 @@
 #!/usr/bin/env bash
 # Drives the real program under Xvfb from outside, as a person would: types a name, moves a
 # colour bar with the keyboard, presses "Make boot.ini", types a path into the dialog and
-# confirms, then compares the file's bytes. Usage: e2e_test.sh VELTRANE SCREENSHOT
+# confirms, then compares the file's bytes; opens files given on the command line; and looks at
+# what only a real X server shows: the window's icon and class, and the keyboard focus in pixels.
+# Usage: e2e_test.sh VELTRANE DESKTOP_ENTRY SCREENSHOT
 set -euo pipefail
 
 veltrane=$1
-screenshot=$2
+desktop_entry=$2
+screenshot=$3
 
-work=$(mktemp -d)
-pid=
-xvfb=
-trap 'kill $pid $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+source "$(dirname "$0")/display.sh"
 mkdir "$work/card"
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime"
-
-# A display of our own: Xvfb picks a free number itself and reports it, so runs side by side
-# never share a server.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do
-    [[ -s "$work/display" ]] && break
-    sleep 0.1
-done
-[[ -s "$work/display" ]] || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
 
 fail() {
     echo "FAIL: $*" >&2
     exit 1
+}
+
+# Polls `$@` until it succeeds, for at most 20 s.
+wait_for() {
+    local what=$1
+    shift
+    for _ in $(seq 200); do
+        "$@" >/dev/null 2>&1 && return
+        sleep 0.1
+    done
+    fail "waited in vain for $what"
 }
 
 # Waits for a window whose title is exactly $1 and prints its id. Polls rather than using
@@ -47,40 +45,94 @@ wait_window() {
     fail "no window titled '$1'"
 }
 
-HOME=$work LANG=C.UTF-8 "$veltrane" &
-pid=$!
+no_window() {
+    ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1
+}
 
+# The colour of one pixel of the screen, as "R G B".
+pixel() {
+    import -window root -crop "1x1+$1+$2" -depth 8 txt:- | sed -n '2s/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p'
+}
+
+has_pixel() {
+    [[ $(pixel "$1" "$2") == "$3" ]]
+}
+
+start() {
+    HOME=$work LANG=C.UTF-8 "$veltrane" "$@" &
+    pid=$!
+}
+
+stop() {
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    pid=
+}
+
+# Saves through the dialog to $1 and closes the "Done." box. The command is started by the
+# rest of the arguments (Ctrl+S without them).
+make_boot_ini() {
+    local path=$1 dialog done_box
+    shift
+    if (($#)); then "$@"; else xdotool key --delay 20 ctrl+s; fi
+    dialog=$(wait_window 'Save As')
+    xdotool windowfocus --sync "$dialog"
+    xdotool key --delay 20 ctrl+a
+    xdotool type --delay 20 "$path"
+    xdotool key Return
+    done_box=$(wait_window '!')
+    xdotool windowfocus --sync "$done_box"
+    xdotool key Return
+    wait_for "the box to close" no_window '!'
+}
+
+start
 window=$(wait_window 'Veltrane v1.5')
-[[ $(xdotool getwindowname "$window") == 'Veltrane v1.5' ]] || fail "window title"
-xdotool windowfocus --sync "$window"
-sleep 0.3
 
+# The desktop ties the window to its entry by class, and shows the icon the window carries.
+class=$(xprop -id "$window" WM_CLASS | sed 's/.*, "\(.*\)"/\1/')
+grep -qx "StartupWMClass=$class" "$desktop_entry" || fail "WM_CLASS $class is not the entry's"
+xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (48 x 48)' || fail "no 48 px icon on the window"
+
+# Where the window is: laid out at 194, 115 on a screen this size.
+read -r wx wy < <(xdotool getwindowgeometry "$window" | sed -n 's/ *Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+[[ "$wx $wy" == "194 115" ]] || fail "window at $wx,$wy"
+
+xdotool windowfocus --sync "$window"
 # The focus starts in the first name.
 xdotool key --delay 20 ctrl+a
 xdotool type --delay 20 'Hello'
-# Eleven tab stops on: the other edits, both groups' selected buttons, the button, then the red
-# bar of the text colour. Three steps right.
+
+# The red bar of the text colour, unfocused and then focused: 10 tab stops on, after the other
+# edits, both groups' selected buttons and the button, then one more.
+bar_left=$((wx + 352)) bar_top=$((wy + 48))
+import -window root -crop "121x17+$bar_left+$bar_top" -depth 8 txt:"$work/unfocused.txt"
 for _ in $(seq 11); do xdotool key --delay 20 Tab; done
+# The outline is drawn once the bar has the focus: its top left corner turns dark.
+wait_for "the focus outline" test "$(pixel "$bar_left" "$bar_top" | awk '{print ($1 + $2 + $3 < 300)}')" = 1
+import -window root -crop "121x17+$bar_left+$bar_top" -depth 8 txt:"$work/focused.txt"
+changed=$(paste -d' ' <(sed -n '2,$p' "$work/unfocused.txt") <(sed -n '2,$p' "$work/focused.txt") |
+    sed 's/[^0-9 ]/ /g' | awk '
+    function lin(v) { v /= 255; return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ^ 2.4 }
+    function lum(r, g, b) { return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b) }
+    { split($0, n, " +"); k = 0; for (i in n) if (n[i] != "") v[++k] = n[i]
+      a = lum(v[3], v[4], v[5]); b = lum(v[3 + k / 2], v[4 + k / 2], v[5 + k / 2])
+      hi = a > b ? a : b; lo = a > b ? b : a
+      if ((hi + 0.05) / (lo + 0.05) >= 3) c++ }
+    END { print c + 0 }')
+echo "focus outline: $changed pixels at 3:1" >&2
+((changed >= 2 * (121 + 17))) || fail "focus changes $changed pixels at 3:1, fewer than the perimeter"
+
 xdotool key --delay 20 Right Right Right
-sleep 0.3
+# Red 3 previews as 24, 0, 0 in the text colour square.
+wait_for "the text colour preview" has_pixel $((wx + 544)) $((wy + 88)) "24 0 0"
 import -window "$window" "$screenshot"
 
 # Click "Make boot.ini" (its centre, in window coordinates).
-xdotool mousemove --window "$window" 464 252 click 1
-dialog=$(wait_window 'Save As')
-xdotool windowfocus --sync "$dialog"
-sleep 0.3
-xdotool key --delay 20 ctrl+a
-xdotool type --delay 20 "$work/card/boot.ini"
-xdotool key Return
-
-done_box=$(wait_window '!')
-xdotool windowfocus --sync "$done_box"
-xdotool key Return
-sleep 0.3
+make_boot_ini "$work/card/boot.ini" xdotool mousemove --window "$window" 464 252 click 1
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 
-expected=$(mktemp)
+expected="$work/expected.ini"
 printf 'ze\r\nHello\r\nPC-Link\r\nComi\r\nOpenSnes9Xgp\r\n' >"$expected"
 printf 'gp:\\gpmm\\gpfm.fxe\r\ngp:\\gpmm\\pclink.fxe\r\ngp:\\gpmm\\comi.fxe\r\n' >>"$expected"
 printf 'gp:\\gpmm\\os9xgp.fxe\r\n\x01\x18\xff\xff\r' >>"$expected"
@@ -88,5 +140,31 @@ if ! cmp "$expected" "$work/card/boot.ini"; then
     od -c "$work/card/boot.ini" >&2
     fail "the file's bytes"
 fi
-rm -f "$expected"
-echo "1 passed, 0 failed"
+stop
+
+# A file named on the command line opens as Ctrl+O would: saved again, it is the same file.
+# Odd text part, bytes above 127, every value away from the start values.
+given="$work/given.ini"
+printf 'ch\r\nCaf\xe9\r\n\r\nSnes \x80\r\nx\r\ngp:\\a.fxe\r\n\r\n\r\ngp:\\z.fxe\r\x21\xf8\x13\x00\r' >"$given"
+start "$given"
+window=$(wait_window 'Veltrane v1.5')
+xdotool windowfocus --sync "$window"
+make_boot_ini "$work/card/again.ini"
+cmp "$given" "$work/card/again.ini" || fail "the file given as argument did not open"
+stop
+
+# One that is not a boot.ini shows the error box, then the window with its start values.
+printf 'zz\r\n' >"$work/bad.ini"
+start "$work/bad.ini"
+box=$(wait_window 'Veltrane')
+xdotool windowfocus --sync "$box"
+xdotool key Return
+wait_for "the error box to close" no_window 'Veltrane'
+window=$(wait_window 'Veltrane v1.5')
+xdotool windowfocus --sync "$window"
+make_boot_ini "$work/card/start.ini"
+cmp "$work/card/start.ini" <(printf 'ze\r\nGPFM 1.5b\r\nPC-Link\r\nComi\r\nOpenSnes9Xgp\r\ngp:\\gpmm\\gpfm.fxe\r\ngp:\\gpmm\\pclink.fxe\r\ngp:\\gpmm\\comi.fxe\r\ngp:\\gpmm\\os9xgp.fxe\r\n\x01\x00\xff\xff\r') ||
+    fail "the window did not keep its start values"
+stop
+
+echo "3 passed, 0 failed"

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "ui/application.h"
+#include "ui/command_line.h"
+#include "ui/places.h"
 #include "ui/preview_color.h"
 #include "ui/radio_group_layout.h"
 #include "ui/save_dialog.h"
+#include "ui/shape.h"
+#include "ui/window_placement.h"
 
 #include <QTest>
 
@@ -20,6 +24,13 @@ private slots:
     void exceptionBoxText();
     void nameFilters_data();
     void nameFilters();
+    void placeInside_data();
+    void placeInside();
+    void sidebarPlaces();
+    void arguments_data();
+    void arguments();
+    void describeColor_data();
+    void describeColor();
 };
 
 void TestUiParts::arrangeRadioButtons_data() {
@@ -109,6 +120,98 @@ void TestUiParts::nameFilters() {
     QFETCH(QString, filter);
     QFETCH(QStringList, expected);
     QCOMPARE(NameFiltersFor(filter), expected);
+}
+
+void TestUiParts::placeInside_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QPoint>("expected");
+    // A frame of 596 × 486 laid out at 194, 115.
+    QTest::newRow("fits as laid out") << QRect(0, 0, 1024, 768) << QPoint(194, 115);
+    QTest::newRow("panel at the top") << QRect(0, 130, 1024, 638) << QPoint(194, 130);
+    QTest::newRow("too narrow to the right") << QRect(0, 0, 700, 768) << QPoint(104, 115);
+    QTest::newRow("too low") << QRect(0, 0, 1024, 560) << QPoint(194, 74);
+    QTest::newRow("smaller than the frame") << QRect(0, 0, 533, 400) << QPoint(0, 0);
+    QTest::newRow("second screen") << QRect(1024, 0, 800, 600) << QPoint(1024, 114);
+}
+
+void TestUiParts::placeInside() {
+    QFETCH(QRect, available);
+    QFETCH(QPoint, expected);
+    QCOMPARE(PlaceInside(QPoint(194, 115), QSize(596, 486), available), expected);
+}
+
+void TestUiParts::sidebarPlaces() {
+    const QList<Volume> volumes = {
+        {QStringLiteral("/"), QStringLiteral("root"), "ext4", true},
+        {QStringLiteral("/media/ann/GP32CARD"), QStringLiteral("GP32CARD"), "vfat", true},
+        {QStringLiteral("/run/media/ann/USB"), QStringLiteral("USB"), "exfat", true},
+        {QStringLiteral("/mnt/card"), QStringLiteral("card"), "vfat", true},
+        {QStringLiteral("/media/ann/EJECTED"), QStringLiteral("EJECTED"), "vfat", false},
+        {QStringLiteral("/boot/efi"), QStringLiteral("efi"), "vfat", true},
+        {QStringLiteral("/proc"), QStringLiteral("proc"), "proc", true}};
+    QCOMPARE(SidebarPlaces(QStringLiteral("/home/ann"), volumes),
+             (QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/home/ann")),
+                          QUrl::fromLocalFile(QStringLiteral("/media/ann/GP32CARD")),
+                          QUrl::fromLocalFile(QStringLiteral("/run/media/ann/USB")),
+                          QUrl::fromLocalFile(QStringLiteral("/mnt/card")),
+                          QUrl(QStringLiteral("file:"))}));
+}
+
+void TestUiParts::arguments_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message");
+    using A = Invocation::Action;
+    QTest::newRow("nothing") << QStringList{} << int(A::Run) << ""
+                             << "";
+    QTest::newRow("a file") << QStringList{"boot.ini"} << int(A::Run) << "boot.ini"
+                            << "";
+    QTest::newRow("help") << QStringList{"--help"} << int(A::Help) << ""
+                          << "";
+    QTest::newRow("short help wins over a file")
+        << QStringList{"boot.ini", "-h"} << int(A::Help) << ""
+        << "";
+    QTest::newRow("version") << QStringList{"--version"} << int(A::Version) << ""
+                             << "";
+    QTest::newRow("unknown option") << QStringList{"--open", "x"} << int(A::Error) << ""
+                                    << "unknown option --open";
+    QTest::newRow("two files") << QStringList{"a.ini", "b.ini"} << int(A::Error) << ""
+                               << "one file at most, not 2";
+    QTest::newRow("a file named like an option")
+        << QStringList{"--", "--help"} << int(A::Run) << "--help"
+        << "";
+    QTest::newRow("standard input's name is a file") << QStringList{"-"} << int(A::Run) << "-"
+                                                     << "";
+}
+
+void TestUiParts::arguments() {
+    QFETCH(QStringList, args);
+    QFETCH(int, action);
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    std::vector<std::string> list;
+    for (const QString& arg : args)
+        list.push_back(arg.toStdString());
+    const Invocation invocation = ParseArguments(list);
+    QCOMPARE(int(invocation.action), action);
+    QCOMPARE(QString::fromStdString(invocation.file), file);
+    QCOMPARE(QString::fromStdString(invocation.message), message);
+}
+
+void TestUiParts::describeColor_data() {
+    QTest::addColumn<unsigned>("color");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("black") << unsigned(clBlack) << "Red 0, green 0, blue 0 of 31";
+    QTest::newRow("the shape's own white")
+        << unsigned(clWhite) << "Red 31, green 31, blue 31 of 31";
+    QTest::newRow("a preview") << PreviewColor({30, 1, 16}) << "Red 30, green 1, blue 16 of 31";
+}
+
+void TestUiParts::describeColor() {
+    QFETCH(unsigned, color);
+    QFETCH(QString, text);
+    QCOMPARE(DescribeColor(color), text);
 }
 
 QTEST_MAIN(TestUiParts)

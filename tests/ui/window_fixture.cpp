@@ -89,7 +89,8 @@ SeenBox MakeBootIni(veltrane::ui::TForm1& form, const QString& path) {
 
 void WindowFixture::PrepareApplication() {
     QStandardPaths::setTestModeEnabled(true);
-    QApplication::setApplicationName(QString::fromLatin1(veltrane::ui::kApplicationTitle));
+    // As the program sets it up: its name, style, icon and what screen readers are told.
+    veltrane::ui::InitializeApplication(*qApp);
 }
 
 void WindowFixture::Start() {

@@ -6,6 +6,7 @@
 #include "modal_script.h"
 #include "ui/Unit1.h"
 #include "ui/application.h"
+#include "ui/file_opening.h"
 #include "ui/preview_color.h"
 #include "ui/radio_group.h"
 #include "ui/save_dialog.h"
@@ -76,7 +77,11 @@ private slots:
     void textsTheEditsCannotHoldAreFittedAndToldOnce();
     void dropLoads_data();
     void dropLoads();
-    void contextMenuOffersOpenAndMake();
+    void contextMenuOpensAndMakes();
+    void droppedMalformedFileShowsItsErrorAfterTheDrop();
+
+private:
+    void ChooseFromMenu(const QString& text, QStringList* offered = nullptr);
 };
 
 void TestWindowLoad::initTestCase() {
@@ -94,7 +99,7 @@ void TestWindowLoad::cleanup() {
 void TestWindowLoad::loadSetsEveryControl() {
     const QString path = dir->filePath(QStringLiteral("boot.ini"));
     WriteUnusual(path);
-    form->LoadBootIni(path);
+    form->Opening->LoadBootIni(path);
     QCOMPARE(form->RadioGroup1->ItemIndex(), 3);
     QCOMPARE(form->RadioGroup2->ItemIndex(), 6);
     QCOMPARE(form->Edit1->text(), QStringLiteral("Caf\u00e9"));
@@ -143,7 +148,7 @@ void TestWindowLoad::openThenSaveReproducesTheFile() {
     script.then(ConfirmFile(path));
     script.then(ConfirmFile(dir->filePath(QStringLiteral("again.ini"))));
     script.then(CloseBox(done));
-    form->OpenBootIni();
+    form->Opening->OpenBootIni();
     form->Button1->click();
     QVERIFY(script.finished());
     QCOMPARE(ReadFile(dir->filePath(QStringLiteral("again.ini"))), original);
@@ -236,26 +241,81 @@ void TestWindowLoad::dropLoads() {
     WriteUnusual(path);
     QWidget* widget = target == "Form1" ? form.get() : form->findChild<QWidget*>(target);
     QVERIFY(widget);
+    const BootConfiguration before = form->ReadControls();
     Drop(widget, path);
-    QVERIFY(form->ReadControls() == Unusual());
+    // Loaded once the drop has been delivered.
+    QVERIFY(form->ReadControls() == before);
+    QTRY_VERIFY(form->ReadControls() == Unusual());
 }
 
-void TestWindowLoad::contextMenuOffersOpenAndMake() {
-    QStringList offered;
-    QTimer::singleShot(0, this, [&offered] {
+// Right-clicks a free spot of the window and picks the action with `text` from its menu.
+void TestWindowLoad::ChooseFromMenu(const QString& text, QStringList* offered) {
+    QTimer::singleShot(0, this, [text, offered] {
         QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        for (QAction* action : menu->actions())
-            offered << action->text();
-        menu->close();
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (offered)
+                *offered << action->text();
+            if (action->text() == text)
+                chosen = action;
+        }
+        if (chosen)
+            menu->setActiveAction(chosen);
+        QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
     });
     // The free area right of the button.
     const QPoint free(560, 420);
     QVERIFY(form->childAt(free) == nullptr);
     QContextMenuEvent event(QContextMenuEvent::Mouse, free, form->mapToGlobal(free));
     QApplication::sendEvent(form.get(), &event);
+}
+
+void TestWindowLoad::contextMenuOpensAndMakes() {
+    QStringList offered;
+    const QString path = dir->filePath(QStringLiteral("boot.ini"));
+    WriteUnusual(path);
+    {
+        ModalScript script;
+        script.then(ConfirmFile(path));
+        ChooseFromMenu(QStringLiteral("Open boot.ini\u2026"), &offered);
+        QVERIFY(script.finished());
+    }
     QCOMPARE(offered, (QStringList{QStringLiteral("Open boot.ini\u2026"),
                                    QStringLiteral("Make boot.ini\u2026")}));
+    QVERIFY(form->ReadControls() == Unusual());
+
+    const QString copy = dir->filePath(QStringLiteral("copy.ini"));
+    SeenBox done;
+    ModalScript script;
+    script.then(ConfirmFile(copy));
+    script.then(CloseBox(done));
+    ChooseFromMenu(QStringLiteral("Make boot.ini\u2026"));
+    QVERIFY(script.finished());
+    QCOMPARE(done.text, QStringLiteral("Done."));
+    QCOMPARE(ReadFile(copy), ReadFile(path));
+}
+
+// The error box of a malformed dropped file opens once the drop has been delivered, not inside
+// it, and the window keeps its values.
+void TestWindowLoad::droppedMalformedFileShowsItsErrorAfterTheDrop() {
+    const QString path = dir->filePath(QStringLiteral("bad.ini"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("zz\r\n");
+    file.close();
+    const QStringList before = ValuesOf(*form);
+    SeenBox error;
+    ModalScript script;
+    script.then(CloseBox(error));
+    Drop(form.get(), path);
+    QVERIFY(!script.finished());
+    QTRY_VERIFY(script.finished());
+    QCOMPARE(error.caption, QStringLiteral("Veltrane"));
+    QCOMPARE(error.icon, QMessageBox::Critical);
+    QVERIFY2(error.text.startsWith(QStringLiteral("Not a boot.ini: at byte 1 of ") + path),
+             qPrintable(error.text));
+    QCOMPARE(ValuesOf(*form), before);
 }
 
 QTEST_MAIN(TestWindowLoad)

@@ -10,20 +10,25 @@
 #include "ui/shape.h"
 #include "window_fixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <memory>
 
 using namespace veltrane;
@@ -80,6 +85,9 @@ private slots:
     void editTexts();
     void editsHoldWhatTheFileGets_data();
     void editsHoldWhatTheFileGets();
+    void startValuesFitTheirEdits();
+    void labelsKeepTheirSizesWhereTheTextFits_data();
+    void labelsKeepTheirSizesWhereTheTextFits();
     void windowSettings();
     void tabCycle();
     void tabStopFollowsSelection();
@@ -98,6 +106,13 @@ private slots:
     void scrollBarKeys();
     void draggingTheThumbPreviewsContinuously();
     void closingAsksNothing();
+    void gridHoldsWithAnyFont();
+    void scrollBarFocusShowsAnOutline();
+    void barsAndPreviewsSayTheirValues();
+    void shortcuts_data();
+    void shortcuts();
+    void screenReadersGetRolesAndNames();
+    void placedAsLaidOutOrInsideTheScreen();
     void gatherSelections();
     void gatherTexts();
 
@@ -218,6 +233,66 @@ void TestMainWindow::editsHoldWhatTheFileGets() {
     QCOMPARE(ReadFile(path).mid(4, line.size()), line);
 }
 
+// Every start value shows whole: no edit needs to scroll to show its text.
+void TestMainWindow::startValuesFitTheirEdits() {
+    for (QLineEdit* edit : form->findChildren<QLineEdit*>()) {
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.lineWidth =
+            edit->hasFrame()
+                ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
+                : 0;
+        const QRect contents = edit->style()
+                                   ->subElementRect(QStyle::SE_LineEditContents, &option, edit)
+                                   .marginsRemoved(edit->textMargins());
+        const int room = contents.width() - 2 * 2; // QLineEdit keeps 2 pixels each side
+        QVERIFY2(edit->fontMetrics().horizontalAdvance(edit->text()) <= room,
+                 qPrintable(edit->objectName() + QStringLiteral(": ") + edit->text()));
+    }
+}
+
+// Labels keep the layout's sizes wherever their text fits in them, and grow only where not.
+void TestMainWindow::labelsKeepTheirSizesWhereTheTextFits_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("laidOut");
+    QTest::newRow("Label1") << "Label1"
+                            << "Text color :" << QRect(352, 32, 53, 13);
+    QTest::newRow("Label2") << "Label2"
+                            << "Background color :" << QRect(352, 128, 90, 13);
+    QTest::newRow("Label3") << "Label3"
+                            << "Red" << QRect(480, 56, 20, 13);
+    QTest::newRow("Label4") << "Label4"
+                            << "Green" << QRect(480, 80, 29, 13);
+    QTest::newRow("Label5") << "Label5"
+                            << "Blue" << QRect(480, 104, 21, 13);
+    QTest::newRow("Label6") << "Label6"
+                            << "Red" << QRect(480, 144, 20, 13);
+    QTest::newRow("Label7") << "Label7"
+                            << "Green" << QRect(480, 168, 29, 13);
+    QTest::newRow("Label8") << "Label8"
+                            << "Blue" << QRect(480, 192, 21, 13);
+    QTest::newRow("StaticText1") << "StaticText1"
+                                 << "Boot selector" << QRect(40, 32, 66, 17);
+}
+
+void TestMainWindow::labelsKeepTheirSizesWhereTheTextFits() {
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QRect, laidOut);
+    auto* label = form->findChild<QLabel*>(name);
+    QVERIFY(label);
+    QCOMPARE(label->text(), text);
+    QCOMPARE(label->pos(), laidOut.topLeft());
+    const int needed = label->fontMetrics().horizontalAdvance(text);
+    if (needed <= laidOut.width()) {
+        QCOMPARE(label->width(), laidOut.width());
+    } else {
+        QVERIFY(label->width() >= needed);
+    }
+    QCOMPARE(label->height(), std::max(laidOut.height(), label->sizeHint().height()));
+}
+
 void TestMainWindow::windowSettings() {
     QCOMPARE(form->windowTitle(), QStringLiteral("Veltrane v1.5"));
     QCOMPARE(form->size(), QSize(580, 446));
@@ -226,7 +301,9 @@ void TestMainWindow::windowSettings() {
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
-    QCOMPARE(form->fontMetrics().height(), 13);
+    // The font the program ships with, whose widths are those of the layout's font.
+    QCOMPARE(QFontInfo(form->font()).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(QFontInfo(form->font()).pixelSize(), 11);
     // The same run at a scale factor of 2 checks the grid on a high-density screen.
     const int scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
                           ? qEnvironmentVariableIntValue("QT_SCALE_FACTOR")
@@ -458,6 +535,135 @@ void TestMainWindow::closingAsksNothing() {
     QVERIFY(form->close());
     QVERIFY(!form->isVisible());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+// The rows rest on the layout's text height, not on what the font measures.
+void TestMainWindow::gridHoldsWithAnyFont() {
+    QList<QRect> before;
+    for (RadioGroup* group : {form->RadioGroup1, form->RadioGroup2})
+        for (int i = 0; i < group->Count(); ++i)
+            before << InWindow(group->Button(i), form.get());
+    QFont large = form->font();
+    large.setPixelSize(20);
+    form->setFont(large);
+    QList<QRect> after;
+    for (RadioGroup* group : {form->RadioGroup1, form->RadioGroup2})
+        for (int i = 0; i < group->Count(); ++i)
+            after << InWindow(group->Button(i), form.get());
+    QCOMPARE(after, before);
+}
+
+namespace {
+double Luminance(QColor c) {
+    const auto linear = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.red()) + 0.7152 * linear(c.green()) + 0.0722 * linear(c.blue());
+}
+
+double Contrast(QColor a, QColor b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+} // namespace
+
+// WCAG 2.2's focus appearance: the focused look differs from the unfocused one at 3:1 or more
+// over an outline at least as long as the bar's perimeter.
+void TestMainWindow::scrollBarFocusShowsAnOutline() {
+    ScrollBar* bar = form->ScrollBar4;
+    const QImage unfocused = bar->grab().toImage();
+    bar->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(bar->hasFocus());
+    const QImage focused = bar->grab().toImage();
+    QCOMPARE(focused.size(), unfocused.size());
+    int changed = 0;
+    for (int y = 0; y < focused.height(); ++y)
+        for (int x = 0; x < focused.width(); ++x)
+            if (Contrast(focused.pixelColor(x, y), unfocused.pixelColor(x, y)) >= 3.0)
+                ++changed;
+    const int perimeter = 2 * (focused.width() + focused.height());
+    QVERIFY2(changed >= perimeter,
+             qPrintable(QStringLiteral("%1 of %2").arg(changed).arg(perimeter)));
+    // All round the edge, not a patch in the middle.
+    for (const QPoint corner : {QPoint(0, 0), QPoint(focused.width() - 1, focused.height() - 1)})
+        QVERIFY(Contrast(focused.pixelColor(corner), unfocused.pixelColor(corner)) >= 3.0);
+}
+
+void TestMainWindow::barsAndPreviewsSayTheirValues() {
+    QCOMPARE(form->ScrollBar1->toolTip(), QStringLiteral("Red 0 of 31"));
+    QCOMPARE(form->ScrollBar5->toolTip(), QStringLiteral("Green 31 of 31"));
+    QCOMPARE(form->Shape2->accessibleDescription(),
+             QStringLiteral("Red 31, green 31, blue 31 of 31"));
+    form->ScrollBar1->setValue(12);
+    form->ScrollBar3->setValue(5);
+    QCOMPARE(form->ScrollBar1->toolTip(), QStringLiteral("Red 12 of 31"));
+    QCOMPARE(form->ScrollBar1->accessibleDescription(), QStringLiteral("Red 12 of 31"));
+    QCOMPARE(form->ScrollBar3->accessibleDescription(), QStringLiteral("Blue 5 of 31"));
+    QCOMPARE(form->Shape1->accessibleDescription(),
+             QStringLiteral("Red 12, green 0, blue 5 of 31"));
+}
+
+void TestMainWindow::shortcuts_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Ctrl+S makes a boot.ini") << int(Qt::Key_S) << false;
+    QTest::newRow("Ctrl+Q closes") << int(Qt::Key_Q) << true;
+    QTest::newRow("Ctrl+W closes") << int(Qt::Key_W) << true;
+}
+
+void TestMainWindow::shortcuts() {
+    QFETCH(int, key);
+    QFETCH(bool, closes);
+    ModalScript script;
+    bool dialogShown = false;
+    script.then([&dialogShown](QWidget* widget) {
+        dialogShown = qobject_cast<QFileDialog*>(widget) != nullptr;
+        CancelFile()(widget);
+    });
+    QTest::keyClick(form->Edit3, Qt::Key(key), Qt::ControlModifier);
+    QCOMPARE(!form->isVisible(), closes);
+    QCOMPARE(dialogShown, !closes);
+}
+
+void TestMainWindow::screenReadersGetRolesAndNames() {
+    const auto role = [](QObject* object) {
+        return QAccessible::queryAccessibleInterface(object)->role();
+    };
+    const auto name = [](QObject* object) {
+        return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name);
+    };
+    QCOMPARE(role(form.get()), QAccessible::Window);
+    QCOMPARE(role(form->RadioGroup1), QAccessible::Grouping);
+    QCOMPARE(name(form->RadioGroup1), QStringLiteral("Boot default"));
+    QCOMPARE(name(form->RadioGroup2), QStringLiteral("Selection default"));
+    for (RadioGroup* group : {form->RadioGroup1, form->RadioGroup2})
+        for (int i = 0; i < group->Count(); ++i)
+            QCOMPARE(role(group->Button(i)), QAccessible::RadioButton);
+    QCOMPARE(name(form->RadioGroup2->Button(4)),
+             QStringLiteral("Selection default: European firmware"));
+    QCOMPARE(role(form->Shape1), QAccessible::Graphic);
+    QCOMPARE(QAccessible::queryAccessibleInterface(form->Shape2)->text(QAccessible::Description),
+             QStringLiteral("Red 31, green 31, blue 31 of 31"));
+}
+
+// At 194, 115 where the screen has room; where it has not, inside its available area.
+void TestMainWindow::placedAsLaidOutOrInsideTheScreen() {
+    const QRect available = form->screen()->availableGeometry();
+    const QRect frame = form->frameGeometry();
+    if (QRect(QPoint(194, 115), frame.size()).translated(0, 0).intersected(available).size() ==
+        frame.size()) {
+        QCOMPARE(form->pos(), QPoint(194, 115));
+    } else {
+        QVERIFY2(frame.left() >= available.left() && frame.top() >= available.top(),
+                 qPrintable(QStringLiteral("%1,%2 outside %3,%4")
+                                .arg(frame.left())
+                                .arg(frame.top())
+                                .arg(available.left())
+                                .arg(available.top())));
+        QVERIFY(frame.right() <= available.right() || frame.left() == available.left());
+        QVERIFY(frame.bottom() <= available.bottom() || frame.top() == available.top());
+    }
 }
 
 void TestMainWindow::gatherSelections() {

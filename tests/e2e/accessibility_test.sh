@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Starts the program under Xvfb with accessibility on, inside a D-Bus session of its own, and
+# checks the tree a screen reader reads through AT-SPI. Usage: accessibility_test.sh VELTRANE
+set -euo pipefail
+
+veltrane=$1
+here=$(dirname "$0")
+python=/usr/bin/python3
+if ! "$python" -c 'import pyatspi' 2>/dev/null; then
+    echo "SKIP: python3-pyatspi is not installed"
+    exit 77
+fi
+
+source "$here/display.sh"
+
+HOME=$work QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$veltrane" 2>/dev/null &
+pid=$!
+"$python" "$here/accessibility_tree.py"

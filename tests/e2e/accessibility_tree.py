@@ -1,0 +1,80 @@
+# SPDX-License-Identifier: MIT
+"""Reads the window through AT-SPI, as a screen reader does, and checks its roles and names."""
+import sys
+import time
+
+import pyatspi
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def find_window(title, seconds=30):
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is None or app.name != "Veltrane":
+                continue
+            for window in app:
+                if window is not None and window.name == title:
+                    return window
+        time.sleep(0.2)
+    fail("no window titled %r on the accessibility bus" % title)
+
+
+def children(node):
+    return [child for child in node if child is not None]
+
+
+def everything(node):
+    yield node
+    for child in children(node):
+        yield from everything(child)
+
+
+window = find_window("Veltrane v1.5")
+if window.getRoleName() != "frame":
+    fail("the window is a %r, not a frame" % window.getRoleName())
+
+roles = [node.getRoleName() for node in everything(window)]
+if "check box" in roles:
+    fail("something is exposed as a check box")
+
+groups = {node.name: node for node in children(window) if node.getRoleName() == "panel"}
+expected = {"Boot default": (9, 0), "Selection default": (8, 4)}
+for caption, (count, selected) in expected.items():
+    group = groups.get(caption)
+    if group is None:
+        fail("no group named %r" % caption)
+    buttons = [b for b in children(group) if b.getRoleName() == "radio button"]
+    if len(buttons) != count:
+        fail("%r holds %d radio buttons, not %d" % (caption, len(buttons), count))
+    checked = [i for i, b in enumerate(buttons) if b.getState().contains(pyatspi.STATE_CHECKED)]
+    if checked != [selected]:
+        fail("%r has %r checked, not [%d]" % (caption, checked, selected))
+if groups["Selection default"][4].name != "Selection default: European firmware":
+    fail("the fifth selection reads %r" % groups["Selection default"][4].name)
+
+bars = [n for n in children(window) if n.getRoleName() == "scroll bar"]
+described = [(b.name, b.description) for b in bars]
+if described[0] != ("Text color red", "Red 0 of 31") or described[5] != (
+    "Background color blue",
+    "Blue 31 of 31",
+):
+    fail("the bars read %r" % described)
+if bars[0].queryValue().currentValue != 0 or bars[3].queryValue().maximumValue != 31:
+    fail("the bars' values are not exposed")
+
+previews = {n.name: n.description for n in children(window) if n.getRoleName() == "image"}
+if previews != {
+    "Text color preview": "Red 0, green 0, blue 0 of 31",
+    "Background color preview": "Red 31, green 31, blue 31 of 31",
+}:
+    fail("the previews read %r" % previews)
+
+edits = [n.name for n in children(window) if n.getRoleName() == "text"]
+if edits[:2] != ["Name of entry 1", "Name of entry 2"] or len(edits) != 8:
+    fail("the edits read %r" % edits)
+print("1 passed, 0 failed")

@@ -1,0 +1,18 @@
+# SPDX-License-Identifier: MIT
+# Sourced by the end-to-end scripts: a display of their own and a scratch folder, both gone on
+# exit. Xvfb picks a free display number itself and reports it, so runs side by side never share
+# a server. Sets $work, and DISPLAY and XDG_RUNTIME_DIR for the programs started.
+work=$(mktemp -d)
+pid=
+xvfb=
+trap 'kill $pid $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 100); do
+    [[ -s "$work/display" ]] && break
+    sleep 0.1
+done
+[[ -s "$work/display" ]] || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"

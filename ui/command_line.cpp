@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+#include "ui/command_line.h"
+
+namespace veltrane::ui {
+
+Invocation ParseArguments(const std::vector<std::string>& args) {
+    Invocation result;
+    bool optionsEnded = false;
+    std::vector<std::string> files;
+    for (const std::string& arg : args) {
+        if (!optionsEnded && (arg == "--help" || arg == "-h"))
+            return {Invocation::Action::Help, {}, {}};
+        if (!optionsEnded && (arg == "--version" || arg == "-v"))
+            return {Invocation::Action::Version, {}, {}};
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+            if (result.action != Invocation::Action::Error)
+                result = {Invocation::Action::Error, {}, "unknown option " + arg};
+        } else {
+            files.push_back(arg);
+        }
+    }
+    if (result.action == Invocation::Action::Error)
+        return result;
+    if (files.size() > 1)
+        return {
+            Invocation::Action::Error, {}, "one file at most, not " + std::to_string(files.size())};
+    if (!files.empty())
+        result.file = files.front();
+    return result;
+}
+
+std::string UsageText() {
+    return "Usage: veltrane [FILE]\n"
+           "Writes boot.ini, the file the boot selector of a GP32 handheld reads at start-up.\n"
+           "FILE, when given, is a boot.ini to open: the window starts with its values.\n"
+           "\n"
+           "  -h, --help     show this help and exit\n"
+           "  -v, --version  show the version and exit\n"
+           "\n"
+           "In the window: Ctrl+O opens a boot.ini, Ctrl+S makes one, Ctrl+Q or Ctrl+W closes.\n"
+           "veltrane-cli writes, shows and checks boot.ini without a window.\n";
+}
+
+std::string VersionText() {
+    return "veltrane 1.5\n";
+}
+
+} // namespace veltrane::ui
