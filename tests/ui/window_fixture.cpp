@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -40,7 +41,10 @@ ModalScript::Step CloseBox(SeenBox& seen) {
                 box->icon(),
                 box->standardButtons(),
                 box->parent() == nullptr,
-                box->windowModality() == Qt::ApplicationModal};
+                box->windowModality() == Qt::ApplicationModal,
+                !box->button(QMessageBox::Ok)->icon().isNull() &&
+                    box->style()->styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons),
+                box->width()};
         box->button(QMessageBox::Ok)->click();
     };
 }

@@ -39,6 +39,8 @@ struct SeenBox {
     QMessageBox::StandardButtons buttons;
     bool ownedByApplication = false;
     bool applicationModal = false;
+    bool okHasIcon = false;
+    int width = 0;
 };
 
 // Notes what a message box shows, then presses its OK button.

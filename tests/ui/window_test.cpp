@@ -705,6 +705,10 @@ void TestMainWindow::confirmWritesAndSaysDone() {
     QCOMPARE(done.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(done.ownedByApplication);
     QVERIFY(done.applicationModal);
+    // Room for the caption beside a window manager's buttons; no icon on OK, as on the
+    // platform's own boxes.
+    QVERIFY2(done.width >= 260, qPrintable(QString::number(done.width)));
+    QVERIFY(!done.okHasIcon);
     QCOMPARE(form->SaveDialog1->FileName, path);
 }
 
@@ -721,6 +725,10 @@ void TestMainWindow::dialogSettings() {
         QVERIFY(dialog->isSizeGripEnabled());
         QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
         QVERIFY(!dialog->parent());
+        // The home folder first among the places, and room for the list's columns.
+        QCOMPARE(dialog->sidebarUrls().value(0), QUrl::fromLocalFile(QDir::homePath()));
+        QVERIFY(dialog->width() >= 800 && dialog->height() >= 500);
+        QCOMPARE(dialog->viewMode(), QFileDialog::Detail);
         QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
     });
     form->Button1->click();
@@ -823,6 +831,7 @@ void TestMainWindow::missingFolderShowsErrorAndKeepsValues() {
     QCOMPARE(error.icon, QMessageBox::Critical);
     QCOMPARE(error.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(error.applicationModal);
+    QVERIFY(!error.okHasIcon);
     QCOMPARE(ValuesOf(*form), before);
     QVERIFY(form->isVisible());
 
