@@ -69,7 +69,7 @@ Outcome RunCli(const std::string& dir, const std::vector<std::string>& args,
     return outcome;
 }
 
-const std::string& kDefaultFile = test::kDefaultBootIni;
+const std::string& kDefaultFile = test::DefaultBootIni();
 const std::string kEmptyFile = "ze\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\x01\x00\xFF\xFF\r"s;
 
 // The file of all-empty texts but for `name1`.

@@ -7,6 +7,7 @@ namespace veltrane::cli {
 namespace {
 
 struct ColorCase {
+    const char* name;
     const char* text;
     bool valid;
     ColorChannels color;
@@ -23,13 +24,18 @@ TEST_P(ParseColorTest, acceptsOnlyThreeChannelsInRange) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Colors, ParseColorTest,
-    testing::Values(ColorCase{"0,0,0", true, {0, 0, 0}}, ColorCase{"31,16,1", true, {31, 16, 1}},
-                    ColorCase{"32,0,0", false, {}}, ColorCase{"1,2", false, {}},
-                    ColorCase{"1,2,3,", false, {}}, ColorCase{"1,2,3,4", false, {}},
-                    ColorCase{" 1,2,3", false, {}}, ColorCase{"1,,3", false, {}},
-                    ColorCase{"a,b,c", false, {}}, ColorCase{"", false, {}}));
+INSTANTIATE_TEST_SUITE_P(Colors, ParseColorTest,
+                         testing::Values(ColorCase{"black", "0,0,0", true, {0, 0, 0}},
+                                         ColorCase{"mixed", "31,16,1", true, {31, 16, 1}},
+                                         ColorCase{"channelTooLarge", "32,0,0", false, {}},
+                                         ColorCase{"twoChannels", "1,2", false, {}},
+                                         ColorCase{"trailingComma", "1,2,3,", false, {}},
+                                         ColorCase{"fourChannels", "1,2,3,4", false, {}},
+                                         ColorCase{"leadingSpace", " 1,2,3", false, {}},
+                                         ColorCase{"emptyChannel", "1,,3", false, {}},
+                                         ColorCase{"letters", "a,b,c", false, {}},
+                                         ColorCase{"empty", "", false, {}}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(ParseChoiceTest, bootAndSelectionDefaults) {
     EXPECT_EQ(ParseBootDefault("--boot-default", "menu"), 0);

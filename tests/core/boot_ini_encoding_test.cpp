@@ -3,6 +3,7 @@
 #include "core/boot_ini_encoding.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 namespace veltrane {
 namespace {
@@ -21,7 +22,11 @@ TEST_P(EntryLetterTest, namesTheEntry) {
 INSTANTIATE_TEST_SUITE_P(Letters, EntryLetterTest,
                          testing::Values(LetterCase{0, 'z'}, LetterCase{1, 'a'}, LetterCase{2, 'b'},
                                          LetterCase{5, 'e'}, LetterCase{7, 'g'},
-                                         LetterCase{8, 'h'}));
+                                         LetterCase{8, 'h'}),
+                         [](const auto& info) {
+                             return "value" + std::to_string(info.param.value) + "Gives" +
+                                    std::string(1, info.param.letter);
+                         });
 
 struct WordCase {
     ColorChannels color;
@@ -38,8 +43,12 @@ INSTANTIATE_TEST_SUITE_P(Words, DeviceColorWordTest,
                          testing::Values(WordCase{{31, 0, 0}, 0xF801}, WordCase{{0, 31, 0}, 0x07C1},
                                          WordCase{{0, 0, 31}, 0x003F}, WordCase{{0, 0, 0}, 0x0001},
                                          WordCase{{31, 31, 31}, 0xFFFF},
-                                         WordCase{{1, 1, 1}, 0x0843},
-                                         WordCase{{16, 8, 4}, 0x8209}));
+                                         WordCase{{1, 1, 1}, 0x0843}, WordCase{{16, 8, 4}, 0x8209}),
+                         [](const auto& info) {
+                             const ColorChannels& c = info.param.color;
+                             return "red" + std::to_string(c.Red) + "green" +
+                                    std::to_string(c.Green) + "blue" + std::to_string(c.Blue);
+                         });
 
 TEST(DefaultBootConfigurationTest, holdsTheWindowsStartValues) {
     const BootConfiguration c = DefaultBootConfiguration();

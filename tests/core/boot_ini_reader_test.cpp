@@ -16,13 +16,16 @@ using namespace std::string_literals;
 namespace veltrane {
 namespace {
 
-const std::string kTextPart = "ze\r\nGPFM 1.5b\r\nPC-Link\r\nComi\r\nOpenSnes9Xgp\r\n"
-                              "gp:\\gpmm\\gpfm.fxe\r\ngp:\\gpmm\\pclink.fxe\r\n"
-                              "gp:\\gpmm\\comi.fxe\r\ngp:\\gpmm\\os9xgp.fxe\r\n";
-const std::string kWords = "\x01\x00\xFF\xFF"s;
-const std::string kOddTextPart = "ze\r\nGPFM 1.5\r\nPC-Link\r\nComi\r\nOpenSnes9Xgp\r\n"
-                                 "gp:\\gpmm\\gpfm.fxe\r\ngp:\\gpmm\\pclink.fxe\r\n"
-                                 "gp:\\gpmm\\comi.fxe\r\ngp:\\gpmm\\os9xgp.fxe\r";
+// Built when first used: the test files' bytes may not exist yet while globals are made.
+std::string TextPart() {
+    return test::TextPartOf(test::DefaultBootIni(), 124);
+}
+std::string Words() {
+    return test::ColourWordsOf(test::DefaultBootIni());
+}
+std::string OddTextPart() {
+    return test::TextPartOf(test::OddDefaultBootIni(), 122);
+}
 
 struct GoodCase {
     const char* name;
@@ -60,16 +63,16 @@ INSTANTIATE_TEST_SUITE_P(
     Layouts, ParseBootIniTest,
     testing::Values(
         GoodCase{"evenWithClosingByte",
-                 kTextPart + kWords + "\r",
+                 TextPart() + Words() + "\r",
                  DefaultBootConfiguration,
                  {124, false, true}},
         GoodCase{"evenWithoutClosingByte",
-                 kTextPart + kWords,
+                 TextPart() + Words(),
                  DefaultBootConfiguration,
                  {124, false, false}},
         GoodCase{
-            "oddWithClosingByte", kOddTextPart + kWords + "\r", OddDefaults, {123, true, true}},
-        GoodCase{"oddWithoutClosingByte", kOddTextPart + kWords, OddDefaults, {123, true, false}},
+            "oddWithClosingByte", OddTextPart() + Words() + "\r", OddDefaults, {123, true, true}},
+        GoodCase{"oddWithoutClosingByte", OddTextPart() + Words(), OddDefaults, {123, true, false}},
         GoodCase{"emptyTextsOtherLetters",
                  "ha\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\x01\xF8\xC1\x07\r"s,
                  EmptyLastEntries,
@@ -137,14 +140,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "a line feed (10)"},
         BadCase{"oddTextKeepsLastLineFeed", "ze\r\nx\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\x01\x00"s, 20,
                 "in place of the last line feed"},
-        BadCase{"strangeByteAfterWords", kNineLines + kWords + "X", 24,
+        BadCase{"strangeByteAfterWords", kNineLines + Words() + "X", 24,
                 "the closing carriage return"},
-        BadCase{"bytesAfterClosingByte", kNineLines + kWords + "\r\r", 25,
+        BadCase{"bytesAfterClosingByte", kNineLines + Words() + "\r\r", 25,
                 "the end of the file after the closing"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(RejectBootIniTest, everyShorterPrefixIsRejectedWithinBounds) {
-    const std::string whole = kOddTextPart + kWords + "\r";
+    const std::string whole = OddTextPart() + Words() + "\r";
     for (std::size_t length = 0; length < whole.size() - 1; ++length) {
         SCOPED_TRACE(length);
         try {
@@ -212,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReadBootIniTest, aFileOver16MiBIsNotABootIniAndIsNotReadWhole) {
     test::TempDir dir;
     const std::string path = dir / "huge.ini";
-    test::WriteBytes(path, test::kDefaultBootIni);
+    test::WriteBytes(path, test::DefaultBootIni());
     ASSERT_EQ(::truncate(path.c_str(), (16 << 20) + 1), 0); // sparse: costs no disk
     try {
         ReadBootIni(path);

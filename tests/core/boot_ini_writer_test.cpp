@@ -18,7 +18,7 @@ using test::ReadBytes;
 using test::TempDir;
 using test::WriteBytes;
 
-const std::string& kDefaultFile = test::kDefaultBootIni;
+const std::string& kDefaultFile = test::DefaultBootIni();
 
 BootConfiguration Empty() {
     BootConfiguration c = DefaultBootConfiguration();
@@ -54,10 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                        c.EntryNames[0] = "GPFM 1.5";
                        return c;
                    },
-                   "ze\r\nGPFM 1.5\r\nPC-Link\r\nComi\r\nOpenSnes9Xgp\r\n"
-                   "gp:\\gpmm\\gpfm.fxe\r\ngp:\\gpmm\\pclink.fxe\r\ngp:\\gpmm\\comi.fxe\r\n"
-                   "gp:\\gpmm\\os9xgp.fxe\r"
-                   "\x01\x00\xFF\xFF\r"s},
+                   test::OddDefaultBootIni()},
         LayoutCase{"allTextsEmpty", Empty,
                    "ze\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\x01\x00\xFF\xFF\r"s},
         LayoutCase{"lastEntriesAndPrimaryColours",

@@ -84,14 +84,14 @@ TEST_P(SaveFaultTest, everyCallFailingInTurnLeavesOldOrNewBytes) {
         try {
             WriteBootIni(path, DefaultBootConfiguration(), fs);
             completedUntouched = !fs.reachedFault();
-            EXPECT_EQ(ReadBytes(path), test::kDefaultBootIni);
+            EXPECT_EQ(ReadBytes(path), test::DefaultBootIni());
         } catch (const InOutError& error) {
             ++failures;
             SCOPED_TRACE(test::OpName(fs.failedOp()));
             EXPECT_EQ(error.code(), row.code) << error.what();
             if (Exists(path)) {
                 const std::string bytes = ReadBytes(path);
-                EXPECT_TRUE(bytes == test::kDefaultBootIni || bytes == row.old) << bytes;
+                EXPECT_TRUE(bytes == test::DefaultBootIni() || bytes == row.old) << bytes;
             } else {
                 EXPECT_TRUE(row.old.empty());
             }
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReadFaultTest, everyCallOfAReadFailingInTurnIsAnIoErrorWithItsCode) {
     TempDir dir;
-    WriteBytes(dir / "boot.ini", test::kDefaultBootIni);
+    WriteBytes(dir / "boot.ini", test::DefaultBootIni());
     bool completedUntouched = false;
     for (int k = 1; k < 50 && !completedUntouched; ++k) {
         SCOPED_TRACE("failing call " + std::to_string(k));

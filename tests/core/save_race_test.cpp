@@ -48,7 +48,7 @@ TEST_P(ConcurrentSaveTest, everySaveSucceedsAndTheFileIsOneOfThemWhole) {
     const RaceCase& row = GetParam();
     TempDir dir;
     const std::string path = dir / "boot.ini";
-    WriteBytes(path, test::kDefaultBootIni);
+    WriteBytes(path, test::DefaultBootIni());
     if (row.inPlace) {
         ASSERT_EQ(::link(path.c_str(), (dir / "other.ini").c_str()), 0);
     }

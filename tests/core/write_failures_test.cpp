@@ -30,7 +30,7 @@ using test::WriteBytes;
 const std::string kOld = "a previous boot.ini that must survive a failed save\r\n";
 
 const std::string& NewBytes() {
-    return test::kDefaultBootIni;
+    return test::DefaultBootIni();
 }
 
 // Special: the path holds something else that `verify` checks.

@@ -14,16 +14,35 @@ using namespace std::string_literals;
 
 namespace veltrane::test {
 
-const std::string kDefaultBootIni = "ze\r\n"
-                                    "GPFM 1.5b\r\n"
-                                    "PC-Link\r\n"
-                                    "Comi\r\n"
-                                    "OpenSnes9Xgp\r\n"
-                                    "gp:\\gpmm\\gpfm.fxe\r\n"
-                                    "gp:\\gpmm\\pclink.fxe\r\n"
-                                    "gp:\\gpmm\\comi.fxe\r\n"
-                                    "gp:\\gpmm\\os9xgp.fxe\r\n"
-                                    "\x01\x00\xFF\xFF\r"s;
+const std::string& DefaultBootIni() {
+    static const std::string bytes = "ze\r\n"
+                                     "GPFM 1.5b\r\n"
+                                     "PC-Link\r\n"
+                                     "Comi\r\n"
+                                     "OpenSnes9Xgp\r\n"
+                                     "gp:\\gpmm\\gpfm.fxe\r\n"
+                                     "gp:\\gpmm\\pclink.fxe\r\n"
+                                     "gp:\\gpmm\\comi.fxe\r\n"
+                                     "gp:\\gpmm\\os9xgp.fxe\r\n"
+                                     "\x01\x00\xFF\xFF\r"s;
+    return bytes;
+}
+
+std::string OddDefaultBootIni() {
+    const std::string& even = DefaultBootIni();
+    // "ze\r\n", then "GPFM 1.5b" one byte shorter, then the rest of the text without its final
+    // line feed, then the words and the closing byte.
+    return even.substr(0, 4) + "GPFM 1.5" + even.substr(13, 110) + even.substr(124);
+}
+
+std::string TextPartOf(const std::string& file, std::size_t length) {
+    return file.substr(0, length);
+}
+
+std::string ColourWordsOf(const std::string& file) {
+    // The four bytes before the closing carriage return.
+    return file.substr(file.size() - 5, 4);
+}
 
 TempDir::TempDir() {
     std::string pattern = (fs::temp_directory_path() / "veltrane-test-XXXXXX").string();

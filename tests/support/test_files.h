@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,17 @@ private:
     std::string path_;
 };
 
-// The complete file the window's start values give, closing byte included.
-extern const std::string kDefaultBootIni;
+// The complete file the window's start values give, closing byte included: 124 bytes of text,
+// the two colour words, the closing 13. Typed out here once, byte for byte.
+const std::string& DefaultBootIni();
+
+// The same with entry 1's name one byte shorter ("GPFM 1.5"): 123 bytes of text, so the text
+// colour word takes the place of the final line feed.
+std::string OddDefaultBootIni();
+
+// Parts of a file: its text part, its two colour words.
+std::string TextPartOf(const std::string& file, std::size_t length);
+std::string ColourWordsOf(const std::string& file);
 
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes, unsigned mode = 0644);

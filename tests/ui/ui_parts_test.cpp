@@ -8,6 +8,7 @@
 #include "ui/shape.h"
 #include "ui/window_placement.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace veltrane;
@@ -16,6 +17,7 @@ using namespace veltrane::ui;
 class TestUiParts : public QObject {
     Q_OBJECT
 private slots:
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
     void arrangeRadioButtons_data();
     void arrangeRadioButtons();
     void previewColor_data();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "window_fixture.h"
 
+#include "test_files.h"
 #include "ui/application.h"
 #include "ui/radio_group.h"
 #include "ui/save_dialog.h"
@@ -16,16 +17,15 @@
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
 
-const QByteArray kDefaultFile("ze\r\nGPFM 1.5b\r\nPC-Link\r\nComi\r\nOpenSnes9Xgp\r\n"
-                              "gp:\\gpmm\\gpfm.fxe\r\ngp:\\gpmm\\pclink.fxe\r\n"
-                              "gp:\\gpmm\\comi.fxe\r\ngp:\\gpmm\\os9xgp.fxe\r\n"
-                              "\x01\x00\xFF\xFF\r",
-                              129);
+QByteArray DefaultFile() {
+    return QByteArray::fromStdString(veltrane::test::DefaultBootIni());
+}
 
 QByteArray ReadFile(const QString& path) {
     QFile file(path);
@@ -97,7 +97,15 @@ void WindowFixture::PrepareApplication() {
     veltrane::ui::InitializeApplication(*qApp);
 }
 
+void FailOnWarnings() {
+    // Any warning fails the test, but the offscreen platform's notes on what it lacks (size
+    // hints, raising, grabbing the keyboard): it has no window manager and no keyboard.
+    QTest::failOnWarning(
+        QRegularExpression(QStringLiteral("^(?!This plugin does not support \\w+)")));
+}
+
 void WindowFixture::Start() {
+    FailOnWarnings();
     watchdog = std::make_unique<QObject>();
     auto* timer = new QTimer(watchdog.get());
     auto* since = new QElapsedTimer;

@@ -24,11 +24,14 @@ struct WindowFixture {
     void Finish();
 };
 
+// Makes a stray Qt warning fail the running test.
+void FailOnWarnings();
+
 // Every value the controls hold, for comparing before and after.
 QStringList ValuesOf(const veltrane::ui::TForm1& form);
 
 // The bytes the window's start values give.
-extern const QByteArray kDefaultFile;
+QByteArray DefaultFile();
 
 QByteArray ReadFile(const QString& path);
 

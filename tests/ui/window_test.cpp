@@ -698,7 +698,7 @@ void TestMainWindow::gatherTexts() {
 void TestMainWindow::confirmWritesAndSaysDone() {
     const QString path = dir->filePath(QStringLiteral("boot.ini"));
     const SeenBox done = MakeBootIni(*form, path);
-    QCOMPARE(ReadFile(path), kDefaultFile);
+    QCOMPARE(ReadFile(path), DefaultFile());
     QCOMPARE(done.text, QStringLiteral("Done."));
     QCOMPARE(done.caption, QStringLiteral("!"));
     QCOMPARE(done.icon, QMessageBox::NoIcon);
@@ -764,8 +764,7 @@ void TestMainWindow::cancelWritesAndShowsNothing() {
         somethingElseShown = true;
         widget->close();
     });
-    form->Button1->click();
-    QTest::qWait(100);
+    form->Button1->click(); // returns once every window the command opened has closed
     QVERIFY(!somethingElseShown);
     QVERIFY(!QFile::exists(first));
     QCOMPARE(QDir(dir->filePath("first"))
@@ -805,7 +804,7 @@ void TestMainWindow::existingFileReplacedWithoutQuestion() {
     form->Button1->click();
     QVERIFY(script.finished());
     QCOMPARE(done.text, QStringLiteral("Done."));
-    QCOMPARE(ReadFile(path), kDefaultFile);
+    QCOMPARE(ReadFile(path), DefaultFile());
 }
 
 void TestMainWindow::missingFolderShowsErrorAndKeepsValues() {
@@ -822,7 +821,6 @@ void TestMainWindow::missingFolderShowsErrorAndKeepsValues() {
             widget->close();
         });
         form->Button1->click();
-        QTest::qWait(100);
     }
     QVERIFY(!doneShown);
     QCOMPARE(error.caption, QStringLiteral("Veltrane"));
