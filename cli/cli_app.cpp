@@ -18,6 +18,7 @@
 #include <iostream>
 #include <optional>
 #include <ostream>
+#include <veltrane/config.h>
 
 namespace veltrane::cli {
 
@@ -230,7 +231,7 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     try {
         CLI::App app("Writes, shows and checks boot.ini, the file the GP32 boot selector reads.",
                      "veltrane-cli");
-        app.set_version_flag("--version", std::string("veltrane-cli ") + kVersion);
+        app.set_version_flag("--version", "veltrane-cli " VELTRANE_VERSION);
         app.require_subcommand(1);
         app.allow_extras();
         app.footer(kExamples);

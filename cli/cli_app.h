@@ -10,8 +10,6 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
-inline constexpr char kVersion[] = "1.5";
-
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 // Flushes and closes standard output; a write that failed there (a full disk, a closed pipe)

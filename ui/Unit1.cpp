@@ -22,6 +22,7 @@
 #include <QShortcut>
 #include <algorithm>
 #include <limits>
+#include <veltrane/config.h>
 
 namespace veltrane::ui {
 
@@ -117,7 +118,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     // A caption bar with a close button only, and a fixed size.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setWindowTitle(QStringLiteral("Veltrane v1.5"));
+    setWindowTitle(QStringLiteral("Veltrane v" VELTRANE_VERSION));
     setFixedSize(580, 446);
     PlaceOnScreen(*this, QPoint(194, 115));
     setFont(WindowFont());

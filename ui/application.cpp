@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QSpacerItem>
+#include <veltrane/config.h>
 
 namespace veltrane::ui {
 
@@ -36,7 +37,7 @@ public:
 void InitializeApplication(QApplication& app) {
     // Not applicationDisplayName: X11 and Wayland would append it to every window title.
     app.setApplicationName(QString::fromLatin1(kApplicationTitle));
-    app.setApplicationVersion(QStringLiteral("1.5"));
+    app.setApplicationVersion(QStringLiteral(VELTRANE_VERSION));
     // Lets the desktop match the window to the installed entry and its icon.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
     app.setStyle(new Style);

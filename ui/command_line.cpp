@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/command_line.h"
 
+#include <veltrane/config.h>
+
 namespace veltrane::ui {
 
 Invocation ParseArguments(const std::vector<std::string>& args) {
@@ -44,7 +46,7 @@ std::string UsageText() {
 }
 
 std::string VersionText() {
-    return "veltrane 1.5\n";
+    return "veltrane " VELTRANE_VERSION "\n";
 }
 
 } // namespace veltrane::ui

@@ -1,18 +1,21 @@
 // SPDX-License-Identifier: MIT
 // libFuzzer entry point: the reader must reject or accept any bytes without reading out of
-// bounds, and what it accepts must hold values in range.
+// bounds, and what it accepts must be exactly what the writer makes of the values it read: the
+// same bytes, with the closing carriage return the writer always adds.
+#include "core/boot_ini_layout.h"
 #include "core/boot_ini_reader.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string input(reinterpret_cast<const char*>(data), size);
     try {
-        const veltrane::ParsedBootIni parsed =
-            veltrane::ParseBootIni({reinterpret_cast<const char*>(data), size});
-        const veltrane::BootConfiguration& c = parsed.configuration;
-        if (c.BootDefault < 0 || c.BootDefault > 8 || c.SelectionDefault < 1 ||
-            c.SelectionDefault > 8 || c.TextColor.Red > 31 || c.BackgroundColor.Blue > 31)
+        const veltrane::ParsedBootIni parsed = veltrane::ParseBootIni(input);
+        const std::string written = veltrane::BootIniBytes(parsed.configuration);
+        const std::string expected = parsed.layout.closingByte ? input : input + '\r';
+        if (written != expected)
             std::abort();
         if (parsed.layout.textLength > size + 1)
             std::abort();

@@ -97,6 +97,8 @@ private slots:
     void controlsInRows();
     void groupsCoverOnlyMarks();
     void radioArrowKeysStayInGroup();
+    void radioArrowKeysWrapRoundTheGroup_data();
+    void radioArrowKeysWrapRoundTheGroup();
     void previews_data();
     void previews();
     void previewsPaintTheShapes();
@@ -416,6 +418,34 @@ void TestMainWindow::radioArrowKeysStayInGroup() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     QCOMPARE(form->RadioGroup2->ItemIndex(), 3);
     QCOMPARE(form->RadioGroup1->ItemIndex(), 0);
+}
+
+void TestMainWindow::radioArrowKeysWrapRoundTheGroup_data() {
+    QTest::addColumn<int>("group");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("to");
+    QTest::newRow("up from the boot selector") << 1 << 0 << int(Qt::Key_Up) << 8;
+    QTest::newRow("left from the boot selector") << 1 << 0 << int(Qt::Key_Left) << 8;
+    QTest::newRow("down from the last boot entry") << 1 << 8 << int(Qt::Key_Down) << 0;
+    QTest::newRow("right from the last selection") << 2 << 7 << int(Qt::Key_Right) << 0;
+    QTest::newRow("up from the first selection") << 2 << 0 << int(Qt::Key_Up) << 7;
+}
+
+void TestMainWindow::radioArrowKeysWrapRoundTheGroup() {
+    QFETCH(int, group);
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, to);
+    RadioGroup* radioGroup = group == 1 ? form->RadioGroup1 : form->RadioGroup2;
+    RadioGroup* other = group == 1 ? form->RadioGroup2 : form->RadioGroup1;
+    const int otherBefore = other->ItemIndex();
+    radioGroup->SetItemIndex(from);
+    radioGroup->Button(from)->setFocus();
+    QTest::keyClick(radioGroup->Button(from), Qt::Key(key));
+    QCOMPARE(radioGroup->ItemIndex(), to);
+    QCOMPARE(QApplication::focusWidget(), radioGroup->Button(to));
+    QCOMPARE(other->ItemIndex(), otherBefore);
 }
 
 void TestMainWindow::previews_data() {
