@@ -7,6 +7,7 @@
 #include "core/boot_ini_reader.h"
 #include "core/boot_ini_text.h"
 #include "core/boot_ini_writer.h"
+#include "core/color_contrast.h"
 #include "core/file_error.h"
 #include "core/in_out_error.h"
 
@@ -209,8 +210,10 @@ int RunParsed(CLI::App* write, CLI::App* show, WriteRequest& request, const std:
             Say(err, "warning: " + text.label + ": " + DescribeTextProblem(text.problem) +
                          "; the window shows it changed, and veltrane-cli writes it back only "
                          "with a new value");
-        if (const std::string warning = ContrastWarning(parsed.configuration); !warning.empty())
-            Say(err, warning);
+        const BootConfiguration& c = parsed.configuration;
+        if (const std::string warning = ContrastWarning(c.TextColor, c.BackgroundColor);
+            !warning.empty())
+            Say(err, "warning: " + warning);
         return kExitOk;
     });
 }

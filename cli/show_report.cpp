@@ -25,12 +25,6 @@ std::string Channels(const ColorChannels& c) {
     return std::to_string(c.Red) + "," + std::to_string(c.Green) + "," + std::to_string(c.Blue);
 }
 
-std::string Ratio(double ratio) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%.2f", ratio);
-    return text;
-}
-
 nlohmann::json ColorJson(const ColorChannels& c) {
     return {
         {"red", c.Red}, {"green", c.Green}, {"blue", c.Blue}, {"device_word", DeviceColorWord(c)}};
@@ -101,15 +95,6 @@ std::string JsonReport(const std::string& file, const ParsedBootIni& parsed) {
           {"closing_byte", parsed.layout.closingByte}}}};
     // Invalid UTF-8 in a file name is replaced rather than refused.
     return report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-}
-
-std::string ContrastWarning(const BootConfiguration& c) {
-    const double ratio = ContrastRatio(c.TextColor, c.BackgroundColor);
-    if (ratio >= kMinimumReadableContrast)
-        return {};
-    return "warning: text and background colours are too close to read: contrast " + Ratio(ratio) +
-           ":1, below " + Ratio(kMinimumReadableContrast) +
-           ":1 (WCAG 2 contrast ratio of the colours as the device shows them)";
 }
 
 } // namespace veltrane::cli

@@ -13,7 +13,4 @@ std::string TextReport(const std::string& file, const ParsedBootIni& parsed);
 // The same as a JSON object, for scripts. Texts are decoded from Windows-1252.
 std::string JsonReport(const std::string& file, const ParsedBootIni& parsed);
 
-// A warning line when the text would be hard to read on its background, else empty.
-std::string ContrastWarning(const BootConfiguration& configuration);
-
 } // namespace veltrane::cli

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "core/boot_ini_reader.h"
 
-#include "core/file_reader.h"
-
 #include <algorithm>
 #include <cstdint>
 
@@ -12,8 +10,6 @@ namespace {
 
 constexpr char CR = 13;
 constexpr char LF = 10;
-// Far beyond any real boot.ini; keeps a wrong pick from filling the memory.
-constexpr std::size_t kMaxFileSize = 16u << 20;
 
 std::string Describe(std::string_view bytes, std::size_t offset) {
     if (offset >= bytes.size())
@@ -148,22 +144,6 @@ BootIniFormatError BootIniFormatError::InFile(const std::string& file) const {
 
 ParsedBootIni ParseBootIni(std::string_view bytes) {
     return Parser(bytes).Parse();
-}
-
-ParsedBootIni ReadBootIni(const std::string& path) {
-    PosixFileSystem fs;
-    return ReadBootIni(path, fs);
-}
-
-ParsedBootIni ReadBootIni(const std::string& path, FileSystem& fs) {
-    const std::string bytes = ReadRegularFile(fs, path, kMaxFileSize);
-    if (bytes.size() > kMaxFileSize)
-        throw BootIniFormatError(kMaxFileSize, "the end of the file", "more bytes", path);
-    try {
-        return ParseBootIni(bytes);
-    } catch (const BootIniFormatError& error) {
-        throw error.InFile(path);
-    }
 }
 
 } // namespace veltrane

@@ -17,6 +17,22 @@ bool TextRuleAllows(char32_t c) {
     return !IsControlCharacter(c) && !c1 && AnsiByteFor(c).has_value();
 }
 
+std::string FitToTextRule(std::string_view utf8) {
+    std::string fitted;
+    fitted.reserve(utf8.size());
+    for (std::size_t offset = 0; offset < utf8.size();) {
+        const std::size_t start = offset;
+        const std::optional<char32_t> c = NextUtf8(utf8, offset);
+        if (c && IsControlCharacter(*c))
+            continue;
+        if (c && TextRuleAllows(*c))
+            fitted.append(utf8.substr(start, offset - start));
+        else
+            fitted += '?';
+    }
+    return fitted;
+}
+
 std::optional<TextProblem> FindTextProblem(std::string_view utf8) {
     for (std::size_t offset = 0; offset < utf8.size();) {
         const std::size_t start = offset;
@@ -92,6 +108,15 @@ std::vector<BrokenText> BrokenTexts(const BootConfiguration& c) {
         }
     }
     return broken;
+}
+
+std::string BrokenTextsNotice(const std::string& file, const std::vector<BrokenText>& broken) {
+    std::string text = file + " holds texts that a boot.ini made here cannot hold:";
+    for (const BrokenText& item : broken)
+        text += "\n" + item.label + ": " + DescribeTextProblem(item.problem) + ".";
+    return text +
+           "\nThe window shows them as its edits can hold them, and \u201cMake boot.ini\u201d "
+           "writes what it shows.";
 }
 
 } // namespace veltrane

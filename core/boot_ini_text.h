@@ -33,6 +33,10 @@ struct TextProblem {
     friend bool operator==(const TextProblem&, const TextProblem&) = default;
 };
 
+// UTF-8 text as an edit that follows the rule holds it: a character Windows-1252 does not have
+// (or a byte that is not UTF-8) becomes '?', a control character is dropped.
+std::string FitToTextRule(std::string_view utf8);
+
 // The first thing in UTF-8 text that breaks the rule.
 std::optional<TextProblem> FindTextProblem(std::string_view utf8);
 // The same for the Windows-1252 bytes of a text read from a file.
@@ -49,5 +53,8 @@ struct BrokenText {
     TextProblem problem;
 };
 std::vector<BrokenText> BrokenTexts(const BootConfiguration& configuration);
+
+// What a window says once after opening such a file: which texts, why, and what it does.
+std::string BrokenTextsNotice(const std::string& file, const std::vector<BrokenText>& broken);
 
 } // namespace veltrane

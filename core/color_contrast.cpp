@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace veltrane {
 
@@ -21,6 +22,20 @@ double ContrastRatio(const ColorChannels& a, const ColorChannels& b) {
     const double la = Luminance(a);
     const double lb = Luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+std::string ContrastWarning(const ColorChannels& text, const ColorChannels& background) {
+    const double ratio = ContrastRatio(text, background);
+    if (ratio >= kMinimumReadableContrast)
+        return {};
+    const auto twoDecimals = [](double value) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "%.2f", value);
+        return std::string(buffer);
+    };
+    return "text and background colours are too close to read: contrast " + twoDecimals(ratio) +
+           ":1, below " + twoDecimals(kMinimumReadableContrast) +
+           ":1 (WCAG 2 contrast ratio of the colours as the device shows them)";
 }
 
 } // namespace veltrane

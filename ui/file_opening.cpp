@@ -56,14 +56,8 @@ void FileOpening::OpenFile(const QString& path) {
     const std::vector<BrokenText> broken = LoadBootIni(path);
     if (broken.empty())
         return;
-    QString text = tr("%1 holds texts that a boot.ini made here cannot hold:")
-                       .arg(QDir::toNativeSeparators(path));
-    for (const BrokenText& item : broken)
-        text += QLatin1Char('\n') +
-                QString::fromStdString(item.label + ": " + DescribeTextProblem(item.problem)) +
-                QLatin1Char('.');
-    text += QLatin1Char('\n') + tr("The window shows them as its edits can hold them, and "
-                                   "\u201cMake boot.ini\u201d writes what it shows.");
+    const std::string file = QDir::toNativeSeparators(path).toStdString();
+    const QString text = QString::fromStdString(BrokenTextsNotice(file, broken));
     ShowNotice(text);
 }
 

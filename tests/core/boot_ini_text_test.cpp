@@ -75,6 +75,35 @@ INSTANTIATE_TEST_SUITE_P(
                  "the character \u03a9 (U+03A9) is not in Windows-1252"}),
     [](const auto& info) { return info.param.name; });
 
+struct FitCase {
+    const char* name;
+    std::string utf8;
+    std::string fitted;
+
+    friend void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FitToTextRuleTest : public testing::TestWithParam<FitCase> {};
+
+TEST_P(FitToTextRuleTest, keepsWhatTheRuleAllowsAndOnlyThat) {
+    const std::string fitted = FitToTextRule(GetParam().utf8);
+    EXPECT_EQ(fitted, GetParam().fitted);
+    EXPECT_EQ(FindTextProblem(fitted), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, FitToTextRuleTest,
+                         testing::Values(FitCase{"allowed", "Caf\u00e9 \u20ac gp:\\x",
+                                                 "Caf\u00e9 \u20ac gp:\\x"},
+                                         FitCase{"notInCodePage", "Gpfm \u03a9mega", "Gpfm ?mega"},
+                                         FitCase{"astral", "x\U0001F600y", "x?y"},
+                                         FitCase{"controlsDropped", "a\tb\x1B[2J\x7F", "ab[2J"},
+                                         FitCase{"notUtf8",
+                                                 "\xC9"
+                                                 "clair",
+                                                 "?clair"},
+                                         FitCase{"c1Control", "\u0081", "?"}),
+                         [](const auto& info) { return info.param.name; });
+
 TEST(TextRuleBytesTest, bytesFromAFileBreakTheRuleOnlyByControlsAndUndefinedBytes) {
     for (int b = 0; b < 256; ++b) {
         SCOPED_TRACE(b);
