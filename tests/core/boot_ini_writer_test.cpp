@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/boot_configuration.h"
 #include "core/boot_ini_writer.h"
+#include "layout_cases.h"
 #include "test_files.h"
 
 #include <filesystem>
@@ -20,75 +21,17 @@ using test::WriteBytes;
 
 const std::string& kDefaultFile = test::DefaultBootIni();
 
-BootConfiguration Empty() {
-    BootConfiguration c = DefaultBootConfiguration();
-    c.EntryNames = {};
-    c.EntryPaths = {};
-    return c;
-}
-
-struct LayoutCase {
-    const char* name;
-    std::function<BootConfiguration()> configuration;
-    std::string bytes;
-
-    friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class WriteBootIniLayoutTest : public testing::TestWithParam<LayoutCase> {};
+class WriteBootIniLayoutTest : public testing::TestWithParam<test::LayoutCase> {};
 
 TEST_P(WriteBootIniLayoutTest, writesExactlyTheseBytes) {
     TempDir dir;
-    WriteBootIni(dir / "boot.ini", GetParam().configuration());
+    WriteBootIni(dir / "boot.ini", GetParam().configuration);
     EXPECT_EQ(ReadBytes(dir / "boot.ini"), GetParam().bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, WriteBootIniLayoutTest,
-    testing::Values(
-        LayoutCase{"defaults", DefaultBootConfiguration, kDefaultFile},
-        // 123 bytes of text: the text colour word takes the place of the final line feed.
-        LayoutCase{"oddTextPart",
-                   [] {
-                       BootConfiguration c = DefaultBootConfiguration();
-                       c.EntryNames[0] = "GPFM 1.5";
-                       return c;
-                   },
-                   test::OddDefaultBootIni()},
-        LayoutCase{"allTextsEmpty", Empty,
-                   "ze\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\x01\x00\xFF\xFF\r"s},
-        LayoutCase{"lastEntriesAndPrimaryColours",
-                   [] {
-                       BootConfiguration c = Empty();
-                       c.BootDefault = 8;
-                       c.SelectionDefault = 1;
-                       c.TextColor = {31, 0, 0};
-                       c.BackgroundColor = {0, 31, 0};
-                       return c;
-                   },
-                   "ha\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\x01\xF8\xC1\x07\r"s},
-        LayoutCase{"firstEntriesAndBlue",
-                   [] {
-                       BootConfiguration c = Empty();
-                       c.BootDefault = 1;
-                       c.SelectionDefault = 8;
-                       c.TextColor = {0, 0, 31};
-                       c.BackgroundColor = {0, 0, 0};
-                       return c;
-                   },
-                   "ah\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\x3F\x00\x01\x00\r"s},
-        LayoutCase{"textsWrittenByteForByte",
-                   [] {
-                       BootConfiguration c = Empty();
-                       c.EntryNames = {"Caf\xE9 \x80", " two  spaces ", "\\\\", "\xFF"};
-                       c.EntryPaths = {"gp:\\a b\\c.fxe", "", "\t", "\x01"};
-                       return c;
-                   },
-                   // 20 + 6 + 13 + 2 + 1 + 13 + 0 + 1 + 1 = 57 bytes of text: odd.
-                   "ze\r\nCaf\xE9 \x80\r\n two  spaces \r\n\\\\\r\n\xFF\r\n"
-                   "gp:\\a b\\c.fxe\r\n\r\n\t\r\n\x01\r"
-                   "\x01\x00\xFF\xFF\r"s}),
-    [](const auto& info) { return info.param.name; });
+// The same table drives the web page's tests: its bytes must be these too.
+INSTANTIATE_TEST_SUITE_P(Layouts, WriteBootIniLayoutTest, testing::ValuesIn(test::LayoutCases()),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(WriteBootIniTest, replacesALongerFileWithNothingOfItLeft) {
     TempDir dir;

@@ -1,0 +1,491 @@
+// SPDX-License-Identifier: MIT
+// The page in Debian's Chromium, headless: its bytes against the core's for every layout case,
+// the keyboard alone, opening and saving, the text rule, the boxes, what a screen reader gets,
+// and that it works offline under its strict Content-Security-Policy.
+// Usage: node page_test.mjs --page DIR --cases PROGRAM --chromium PATH [--screenshot PNG]
+import { execFileSync } from 'node:child_process';
+import { createServer } from 'node:http';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { extname, join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const options = {};
+for (let i = 2; i < process.argv.length; i += 2)
+    options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+const pageDir = options.page;
+const pageUrl = pathToFileURL(join(pageDir, 'index.html')).href;
+const cases = JSON.parse(execFileSync(options.cases, { encoding: 'utf8' }));
+const scratch = mkdtempSync(join(tmpdir(), 'veltrane-web-'));
+
+const bars = ['ScrollBar1', 'ScrollBar2', 'ScrollBar3', 'ScrollBar4', 'ScrollBar5', 'ScrollBar6'];
+const defaults = cases.find((c) => c.name === 'defaults');
+
+// --- A small harness: each check runs on its own, failures are collected ---------------------
+
+const failures = [];
+let passed = 0;
+
+function expect(condition, message) {
+    if (!condition)
+        throw new Error(message);
+}
+
+function expectEqual(actual, expected, what) {
+    const a = JSON.stringify(actual);
+    const e = JSON.stringify(expected);
+    if (a !== e)
+        throw new Error(`${what}: got ${a}, expected ${e}`);
+}
+
+async function check(name, body) {
+    try {
+        await body();
+        passed += 1;
+        console.log(`PASS ${name}`);
+    } catch (error) {
+        failures.push(name);
+        console.log(`FAIL ${name}: ${error.message}`);
+    }
+}
+
+// --- The browser ---------------------------------------------------------------------------
+
+const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
+    '--disable-sync', '--no-first-run', '--disable-default-apps', '--font-render-hinting=none'];
+if (process.getuid && process.getuid() === 0)
+    args.push('--no-sandbox'); // Chromium's sandbox refuses to run as root
+const browser = await puppeteer.launch({
+    executablePath: options.chromium,
+    headless: true,
+    args,
+    userDataDir: join(scratch, 'profile'),
+});
+
+// Everything the page asked for and complained about, across every page opened.
+const requests = [];
+const consoleErrors = [];
+
+// A page with the window, ready. With `picker`, the File System Access API's save picker is a
+// stand-in that keeps what is written, as a card would; without it the page downloads.
+async function openWindow({ picker = true, url = pageUrl } = {}) {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 640, height: 540 });
+    page.on('request', (request) => requests.push(request.url()));
+    page.on('console', (message) => {
+        if (message.type() === 'error')
+            consoleErrors.push(message.text());
+    });
+    page.on('pageerror', (error) => consoleErrors.push(error.message));
+    await page.evaluateOnNewDocument((withPicker) => {
+        if (!withPicker) {
+            delete window.showSaveFilePicker;
+            window.showSaveFilePicker = undefined;
+            return;
+        }
+        window.showSaveFilePicker = async (choice) => {
+            window.pickerOptions = choice;
+            return {
+                name: 'boot.ini',
+                createWritable: async () => ({
+                    write: async (data) => { window.saved = Array.from(new Uint8Array(data)); },
+                    close: async () => {},
+                }),
+            };
+        };
+    }, picker);
+    await page.goto(url);
+    await page.waitForSelector('body[data-ready="true"]', { timeout: 10000 });
+    return page;
+}
+
+async function openBox(page) {
+    await page.waitForSelector('dialog[open]', { timeout: 5000 });
+    return page.evaluate(() => {
+        const box = document.querySelector('dialog[open]');
+        return { id: box.id, caption: box.querySelector('.box-caption').textContent,
+            text: box.querySelector('.box-text').textContent };
+    });
+}
+
+async function closeBox(page) {
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => !document.querySelector('dialog[open]'));
+}
+
+// Presses "Make boot.ini" and returns the bytes the picker received; closes the "Done." box.
+async function makeBootIni(page) {
+    await page.evaluate(() => { window.saved = undefined; });
+    await page.click('#Button1');
+    const box = await openBox(page);
+    expectEqual([box.caption, box.text], ['!', 'Done.'], 'the box after saving');
+    await closeBox(page);
+    return page.evaluate(() => window.saved);
+}
+
+// Sets every control as a person could, through the page's own events.
+async function setControls(page, c) {
+    await page.evaluate((c) => {
+        document.querySelector(`input[name="BootDefault"][value="${c.boot}"]`).click();
+        document.querySelector(`input[name="SelectionDefault"][value="${c.selection - 1}"]`).click();
+        [...c.names, ...c.paths].forEach((value, i) => {
+            const edit = document.getElementById(`Edit${i + 1}`);
+            edit.value = value;
+            edit.dispatchEvent(new Event('input', { bubbles: true }));
+        });
+        [...c.text, ...c.background].forEach((value, i) => {
+            const bar = document.getElementById(`ScrollBar${i + 1}`);
+            bar.value = String(value);
+            bar.dispatchEvent(new Event('input', { bubbles: true }));
+        });
+    }, c);
+}
+
+function readControls(page) {
+    return page.evaluate(() => ({
+        boot: Number(document.querySelector('input[name="BootDefault"]:checked').value),
+        selection: Number(document.querySelector('input[name="SelectionDefault"]:checked').value) + 1,
+        names: [1, 2, 3, 4].map((i) => document.getElementById(`Edit${i}`).value),
+        paths: [5, 6, 7, 8].map((i) => document.getElementById(`Edit${i}`).value),
+        text: [1, 2, 3].map((i) => Number(document.getElementById(`ScrollBar${i}`).value)),
+        background: [4, 5, 6].map((i) => Number(document.getElementById(`ScrollBar${i}`).value)),
+    }));
+}
+
+const valuesOf = (c) => ({ boot: c.boot, selection: c.selection, names: c.names, paths: c.paths,
+    text: c.text, background: c.background });
+
+// The colours of a screenshot's pixels, decoded in a blank page (the window's own policy allows
+// no data: images).
+let decoder = null;
+async function pixels(png) {
+    decoder = decoder || await browser.newPage();
+    return decoder.evaluate(async (b64) => {
+        const image = new Image();
+        image.src = `data:image/png;base64,${b64}`;
+        await image.decode();
+        const canvas = document.createElement('canvas');
+        canvas.width = image.width;
+        canvas.height = image.height;
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        return { width: image.width, data: Array.from(context.getImageData(0, 0, image.width, image.height).data) };
+    }, Buffer.from(png).toString('base64'));
+}
+
+async function pixelAt(page, selector, x, y) {
+    const box = await (await page.$(selector)).boundingBox();
+    const shot = await page.screenshot({ clip: { x: box.x + x, y: box.y + y, width: 1, height: 1 } });
+    const { data } = await pixels(shot);
+    return data.slice(0, 3);
+}
+
+function contrast(a, b) {
+    const linear = (v) => { const s = v / 255; return s <= 0.04045 ? s / 12.92 : ((s + 0.055) / 1.055) ** 2.4; };
+    const luminance = (c) => 0.2126 * linear(c[0]) + 0.7152 * linear(c[1]) + 0.0722 * linear(c[2]);
+    const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+    return (hi + 0.05) / (lo + 0.05);
+}
+
+async function openWithCtrlO(page, path) {
+    const [chooser] = await Promise.all([
+        page.waitForFileChooser({ timeout: 5000 }),
+        page.keyboard.down('Control').then(() => page.keyboard.press('o')).then(() => page.keyboard.up('Control')),
+    ]);
+    await chooser.accept([path]);
+}
+
+// --- The checks --------------------------------------------------------------------------
+
+await check('start values and caption', async () => {
+    const page = await openWindow();
+    expectEqual(await page.title(), 'Veltrane v1.5', 'title');
+    expectEqual(await readControls(page), valuesOf(defaults), 'controls');
+    expectEqual(await page.evaluate(() => document.activeElement.id), 'Edit1', 'focus');
+    expectEqual(await pixelAt(page, '#Shape1', 16, 16), [0, 0, 0], 'text colour preview');
+    // No handler ran at start: the shape's own white, not the 248 of 31, 31, 31.
+    expectEqual(await pixelAt(page, '#Shape2', 16, 16), [255, 255, 255], 'background preview');
+    if (options.screenshot) {
+        await page.focus('#Edit1');
+        const main = await (await page.$('.window')).boundingBox();
+        await page.screenshot({ path: options.screenshot, clip: main });
+    }
+    await page.close();
+});
+
+await check('every layout case through the controls gives the core\'s bytes', async () => {
+    const page = await openWindow();
+    for (const c of cases.filter((row) => row.typeable)) {
+        await setControls(page, c);
+        expectEqual(await makeBootIni(page), c.bytes, c.name);
+    }
+    expectEqual(await page.evaluate(() => window.pickerOptions.suggestedName), 'boot.ini', 'suggested name');
+    await page.close();
+});
+
+await check('every layout case through the page\'s WebAssembly gives the core\'s bytes', async () => {
+    const page = await openWindow();
+    for (const c of cases) {
+        const bytes = await page.evaluate(async (c) => {
+            const core = await VeltraneCore();
+            const request = [c.boot, c.selection, ...c.names, ...c.paths, c.text.join(','),
+                c.background.join(',')].join('\n');
+            const size = core.lengthBytesUTF8(request) + 1;
+            const at = core._malloc(size);
+            core.stringToUTF8(request, at, size);
+            const length = core._vt_make(at);
+            core._free(at);
+            const buffer = core._vt_buffer();
+            return Array.from(core.HEAPU8.slice(buffer, buffer + length));
+        }, c);
+        expectEqual(bytes, c.bytes, c.name);
+    }
+    await page.close();
+});
+
+await check('keyboard only: tab order, radio and bar keys, previews from pixels', async () => {
+    const page = await openWindow();
+    const order = [];
+    for (let i = 0; i < 16; ++i) {
+        await page.keyboard.press('Tab');
+        order.push(await page.evaluate(() => {
+            const e = document.activeElement;
+            return e.type === 'radio' ? `${e.name}:${e.value}` : e.id;
+        }));
+    }
+    expectEqual(order, ['Edit2', 'Edit3', 'Edit4', 'Edit5', 'Edit6', 'Edit7', 'Edit8',
+        'BootDefault:0', 'SelectionDefault:4', 'Button1', ...bars], 'tab order');
+
+    // Radio groups: arrows move the selection within the group, round its ends.
+    await page.focus('input[name="BootDefault"]:checked');
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    await page.focus('input[name="SelectionDefault"]:checked');
+    await page.keyboard.press('ArrowDown');
+    const controls = await readControls(page);
+    expectEqual([controls.boot, controls.selection], [1, 6], 'radio keys');
+
+    // Bars: one step a key, Home and End to the ends.
+    await page.focus('#ScrollBar1');
+    for (const key of ['ArrowRight', 'ArrowRight', 'ArrowDown', 'PageDown', 'ArrowLeft'])
+        await page.keyboard.press(key);
+    await page.focus('#ScrollBar2');
+    await page.keyboard.press('End');
+    await page.keyboard.press('ArrowUp');
+    await page.focus('#ScrollBar3');
+    await page.keyboard.press('End');
+    await page.keyboard.press('Home');
+    await page.focus('#ScrollBar4');
+    await page.keyboard.press('PageUp');
+    expectEqual((await readControls(page)).text, [3, 30, 0], 'bar keys');
+    expectEqual(await pixelAt(page, '#Shape1', 16, 16), [24, 240, 0], 'text colour preview');
+    expectEqual(await pixelAt(page, '#Shape2', 16, 16), [240, 248, 248], 'background preview');
+    expectEqual(await page.$eval('#ScrollBar1', (b) => [b.getAttribute('aria-valuetext'), b.title]),
+        ['Red 3 of 31', 'Red 3 of 31'], 'the bar says its value');
+
+    // "Make boot.ini" from the keyboard, and its box closed with Enter.
+    await page.focus('#Button1');
+    await page.keyboard.press('Enter');
+    const box = await openBox(page);
+    expectEqual([box.caption, box.text], ['!', 'Done.'], 'box');
+    await closeBox(page);
+    await page.close();
+});
+
+await check('a click in the trough steps by one, the thumb drags', async () => {
+    const page = await openWindow();
+    const bar = await (await page.$('#ScrollBar1')).boundingBox();
+    await page.mouse.click(bar.x + bar.width - 5, bar.y + bar.height / 2);
+    await page.mouse.click(bar.x + bar.width - 5, bar.y + bar.height / 2);
+    expectEqual((await readControls(page)).text[0], 2, 'two clicks right of the thumb');
+    const back = await (await page.$('#ScrollBar4')).boundingBox();
+    await page.mouse.click(back.x + 5, back.y + back.height / 2);
+    expectEqual((await readControls(page)).background[0], 30, 'one click left of the thumb');
+    // Dragging the thumb moves the bar continuously.
+    const thumbX = bar.x + 1 + 7.5 + (2 / 31) * (bar.width - 2 - 15);
+    await page.mouse.move(thumbX, bar.y + bar.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(bar.x + bar.width / 2, bar.y + bar.height / 2, { steps: 5 });
+    const midway = (await readControls(page)).text[0];
+    await page.mouse.up();
+    expect(midway > 10 && midway < 21, `dragged to ${midway}`);
+    await page.close();
+});
+
+await check('the edits hold what the file gets: typed, pasted, dropped', async () => {
+    const page = await openWindow();
+    await page.click('#Edit1', { clickCount: 3 });
+    await page.keyboard.press('Backspace');
+    await page.keyboard.type('Gpfm \u03a9mega \u00e9');
+    expectEqual(await page.$eval('#Edit1', (e) => e.value), 'Gpfm ?mega \u00e9', 'typed');
+    const paste = (id, text) => page.$eval(id, (edit, text) => {
+        edit.focus();
+        edit.select();
+        const data = new DataTransfer();
+        data.setData('text/plain', text);
+        edit.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+        return edit.value;
+    }, text);
+    expectEqual(await paste('#Edit2', 'AB\nCD'), 'AB', 'pasted lines');
+    expectEqual(await paste('#Edit3', 'x\r\ny'), 'x', 'pasted Windows lines');
+    expectEqual(await paste('#Edit4', 'A\tB\u001b[2J'), 'AB[2J', 'pasted control characters');
+    expectEqual(await paste('#Edit5', 'x\u{1F600}y'), 'x?y', 'pasted, outside the basic plane');
+    const bytes = await makeBootIni(page);
+    const text = Buffer.from(bytes).toString('latin1');
+    expect(text.startsWith('ze\r\nGpfm ?mega \u00e9\r\nAB\r\nx\r\nAB[2J\r\nx?y\r\n'), `saved ${JSON.stringify(text)}`);
+    await page.close();
+});
+
+const oddCase = cases.find((c) => c.name === 'windows1252Texts');
+
+await check('open then save reproduces an odd-layout file with bytes above 127', async () => {
+    const path = join(scratch, 'boot.ini');
+    writeFileSync(path, Buffer.from(oddCase.bytes));
+    const page = await openWindow();
+    await openWithCtrlO(page, path);
+    await page.waitForFunction(() => document.getElementById('Edit1').value !== 'GPFM 1.5b');
+    expectEqual(await readControls(page), valuesOf(oddCase), 'controls');
+    expectEqual(await makeBootIni(page), oddCase.bytes, 'bytes saved again');
+    await page.close();
+});
+
+await check('a malformed file gives the reader\'s message and changes nothing', async () => {
+    const path = join(scratch, 'bad.ini');
+    writeFileSync(path, 'zz\r\n');
+    const page = await openWindow();
+    await setControls(page, oddCase);
+    const before = await readControls(page);
+    await openWithCtrlO(page, path);
+    const box = await openBox(page);
+    expectEqual([box.id, box.caption, box.text], ['ErrorBox', 'Veltrane',
+        'Not a boot.ini: at byte 1 of bad.ini, expected the selection default entry letter (a..h), found byte 122.'],
+    'error box');
+    await closeBox(page);
+    expectEqual(await readControls(page), before, 'controls kept');
+    await page.close();
+});
+
+await check('a dropped file opens once the drop is over; its broken texts are told once', async () => {
+    const page = await openWindow();
+    await page.evaluate((bytes) => {
+        const data = new DataTransfer();
+        data.items.add(new File([new Uint8Array(bytes)], 'other.ini'));
+        document.getElementById('Form1').dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+    // 25 bytes of text: the colour word takes the place of the last line feed.
+    }, [...Buffer.from('ze\r\nA\x1b[2J\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\x01\x00\xff\xff\r', 'latin1')]);
+    const box = await openBox(page);
+    expectEqual([box.id, box.caption], ['NoticeBox', 'Veltrane'], 'notice');
+    expect(box.text.includes('the name of entry 1: the control character U+001B is not allowed.'), box.text);
+    await closeBox(page);
+    expectEqual(await page.$eval('#Edit1', (e) => e.value), 'A[2J', 'the text as the edit holds it');
+    await page.close();
+});
+
+await check('the contrast warning shows below 3:1 only', async () => {
+    const page = await openWindow();
+    expect(await page.$eval('#ContrastWarning', (e) => e.hidden), 'hidden at start');
+    await setControls(page, { ...defaults, text: [16, 16, 16], background: [17, 17, 17] });
+    const warning = await page.$eval('#ContrastWarning', (e) => (e.hidden ? '' : e.textContent));
+    expect(warning.startsWith('Text and background colours are too close to read: contrast 1.11:1, below 3.00:1'), warning);
+    await setControls(page, defaults);
+    expect(await page.$eval('#ContrastWarning', (e) => e.hidden), 'hidden again');
+    await page.close();
+});
+
+await check('without a save picker the file downloads as boot.ini', async () => {
+    const downloads = join(scratch, 'downloads');
+    const page = await openWindow({ picker: false });
+    const session = await page.createCDPSession();
+    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    await page.click('#Button1');
+    const box = await openBox(page);
+    expectEqual(box.text, 'Done.', 'box');
+    await closeBox(page);
+    const file = join(downloads, 'boot.ini');
+    for (let i = 0; i < 100; ++i) {
+        try {
+            if (statSync(file).size === defaults.bytes.length)
+                break;
+        } catch { /* not there yet */ }
+        await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    expectEqual([...readFileSync(file)], defaults.bytes, 'downloaded bytes');
+    await page.close();
+});
+
+await check('screen readers get the window\'s names and roles', async () => {
+    const page = await openWindow();
+    const tree = await page.accessibility.snapshot({ interestingOnly: false });
+    const all = [];
+    (function walk(node) { all.push(node); (node.children || []).forEach(walk); }(tree));
+    const find = (role, name) => all.find((n) => n.role === role && n.name === name);
+    for (const [group, count] of [['Boot default', 9], ['Selection default', 8]]) {
+        const node = find('group', group);
+        expect(node, `group ${group}`);
+        const radios = [];
+        (function walk(n) { if (n.role === 'radio') radios.push(n); (n.children || []).forEach(walk); }(node));
+        expectEqual(radios.length, count, `radio buttons in ${group}`);
+    }
+    expect(find('radio', 'Selection default: European firmware').checked, 'the fifth selection checked');
+    expect(find('radio', 'Boot default: Boot selector').checked, 'the boot selector checked');
+    const slider = find('slider', 'Text color red');
+    expectEqual([slider.value, slider.valuemax, slider.description], [0, 31, 'Red 0 of 31'], 'slider');
+    expect(find('textbox', 'Name of entry 1'), 'edit');
+    expectEqual(find('image', 'Background color preview').description, 'Red 31, green 31, blue 31 of 31', 'preview');
+    expect(find('button', 'Make boot.ini'), 'button');
+    await page.close();
+});
+
+await check('keyboard focus is visible on a bar at 3:1', async () => {
+    const page = await openWindow();
+    const bar = await (await page.$('#ScrollBar2')).boundingBox();
+    const clip = { x: bar.x - 4, y: bar.y - 4, width: bar.width + 8, height: bar.height + 8 };
+    const before = await pixels(await page.screenshot({ clip }));
+    await page.focus('#ScrollBar1');
+    await page.keyboard.press('Tab');
+    const after = await pixels(await page.screenshot({ clip }));
+    let changed = 0;
+    for (let i = 0; i < before.data.length; i += 4) {
+        if (contrast(before.data.slice(i, i + 3), after.data.slice(i, i + 3)) >= 3)
+            ++changed;
+    }
+    expect(changed >= 2 * (bar.width + bar.height), `${changed} pixels change at 3:1`);
+    await page.close();
+});
+
+await check('the same page from a static web server', async () => {
+    const types = { '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript', '.png': 'image/png' };
+    const server = createServer((request, response) => {
+        const name = new URL(request.url, 'http://localhost').pathname.slice(1) || 'index.html';
+        try {
+            const body = readFileSync(join(pageDir, name));
+            response.writeHead(200, { 'Content-Type': types[extname(name)] || 'application/octet-stream' });
+            response.end(body);
+        } catch {
+            response.writeHead(404).end();
+        }
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    const page = await openWindow({ url: `http://127.0.0.1:${server.address().port}/` });
+    await setControls(page, oddCase);
+    expectEqual(await makeBootIni(page), oddCase.bytes, 'bytes');
+    await page.close();
+    server.close();
+});
+
+await check('offline, strict and small', async () => {
+    const foreign = requests.filter((url) => !/^(file:|data:|http:\/\/127\.0\.0\.1:)/.test(url));
+    expectEqual(foreign, [], 'requests beyond the page');
+    expectEqual(consoleErrors, [], 'console errors (policy violations among them)');
+    const html = readFileSync(join(pageDir, 'index.html'), 'utf8');
+    expect(/Content-Security-Policy/.test(html) && /default-src 'none'/.test(html), 'a strict policy');
+    const size = readdirSync(pageDir).reduce((sum, name) => sum + statSync(join(pageDir, name)).size, 0);
+    expect(size < 300 * 1024, `the page weighs ${size} bytes`);
+});
+
+await browser.close();
+rmSync(scratch, { recursive: true, force: true });
+console.log(`${passed} passed, ${failures.length} failed`);
+process.exit(failures.length ? 1 : 0);
