@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -314,6 +315,18 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const TempDir& d) {
                     Arrange(d, "bad.ini", "ze\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
                 }},
+        CliCase{"checkNamedPipe",
+                {"check", "pipe.ini"},
+                1,
+                "veltrane-cli: File access denied: pipe.ini is a named pipe, not a regular file.",
+                std::nullopt,
+                [](const TempDir& d) { ::mkfifo((d / "pipe.ini").c_str(), 0666); }},
+        CliCase{"writeOverAFolder",
+                {"write", "card"},
+                1,
+                "veltrane-cli: File access denied: card is a folder.",
+                std::nullopt,
+                [](const TempDir& d) { ::mkdir((d / "card").c_str(), 0777); }},
         CliCase{"fileNameWithAControlCharacter",
                 {"show", "a\x1B[2Jb.ini"},
                 1,

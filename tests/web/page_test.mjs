@@ -86,12 +86,18 @@ async function openWindow({ picker = true, url = pageUrl } = {}) {
         }
         window.showSaveFilePicker = async (choice) => {
             window.pickerOptions = choice;
+            if (withPicker === 'cancelled')
+                throw new DOMException('The user aborted a request.', 'AbortError');
             return {
                 name: 'boot.ini',
-                createWritable: async () => ({
-                    write: async (data) => { window.saved = Array.from(new Uint8Array(data)); },
-                    close: async () => {},
-                }),
+                createWritable: async () => {
+                    if (withPicker === 'denied')
+                        throw new DOMException('The request is not allowed.', 'NotAllowedError');
+                    return {
+                        write: async (data) => { window.saved = Array.from(new Uint8Array(data)); },
+                        close: async () => {},
+                    };
+                },
             };
         };
     }, picker);
@@ -412,6 +418,22 @@ await check('without a save picker the file downloads as boot.ini', async () => 
         await new Promise((resolve) => setTimeout(resolve, 50));
     }
     expectEqual([...readFileSync(file)], defaults.bytes, 'downloaded bytes');
+    await page.close();
+});
+
+await check('a refused save shows the desktop tool\'s text; a cancelled one shows nothing', async () => {
+    let page = await openWindow({ picker: 'denied' });
+    await page.click('#Button1');
+    const box = await openBox(page);
+    expectEqual([box.id, box.caption, box.text], ['ErrorBox', 'Veltrane',
+        'File access denied: you have no permission to write boot.ini.'], 'error box');
+    await closeBox(page);
+    await page.close();
+    page = await openWindow({ picker: 'cancelled' });
+    await page.click('#Button1');
+    await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
+    expectEqual(await page.evaluate(() => document.querySelector('dialog[open]') === null), true,
+        'no box after cancelling');
     await page.close();
 });
 
