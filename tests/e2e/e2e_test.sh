@@ -92,7 +92,12 @@ window=$(wait_window 'Veltrane v1.5')
 # The desktop ties the window to its entry by class, and shows the icon the window carries.
 class=$(xprop -id "$window" WM_CLASS | sed 's/.*, "\(.*\)"/\1/')
 grep -qx "StartupWMClass=$class" "$desktop_entry" || fail "WM_CLASS $class is not the entry's"
-xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (48 x 48)' || fail "no 48 px icon on the window"
+# Read whole before looking: grep -q would stop xprop mid-output, a failure under pipefail.
+has_icon() {
+    local icon
+    icon=$(xprop -id "$window" _NET_WM_ICON 2>/dev/null) && [[ "$icon" == *'Icon (48 x 48)'* ]]
+}
+wait_for "a 48 px icon on the window" has_icon
 
 # Where the window is: laid out at 194, 115 on a screen this size.
 read -r wx wy < <(xdotool getwindowgeometry "$window" | sed -n 's/ *Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
