@@ -52,10 +52,11 @@ async function check(name, body) {
 
 // --- The browser ---------------------------------------------------------------------------
 
-const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
-    '--disable-sync', '--no-first-run', '--disable-default-apps', '--font-render-hinting=none'];
-if (process.getuid && process.getuid() === 0)
-    args.push('--no-sandbox'); // Chromium's sandbox refuses to run as root
+// Without Chromium's sandbox: it refuses to run as root and needs user namespaces that many
+// containers lack, and the only page it opens is our own, from disk.
+const args = ['--no-sandbox', '--disable-gpu', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-default-apps',
+    '--font-render-hinting=none'];
 const browser = await puppeteer.launch({
     executablePath: options.chromium,
     headless: true,
