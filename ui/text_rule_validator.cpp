@@ -20,29 +20,13 @@ QString FitToTextRule(const QString& text, int& pos) {
         pos = static_cast<int>(lineBreak);
     }
 
-    QString fitted;
-    fitted.reserve(input.size());
-    int newPos = pos;
-    for (qsizetype i = 0; i < input.size();) {
-        char32_t c = input.at(i).unicode();
-        qsizetype length = 1;
-        if (QChar::isHighSurrogate(c) && i + 1 < input.size() &&
-            QChar::isLowSurrogate(input.at(i + 1).unicode())) {
-            c = QChar::surrogateToUcs4(input.at(i).unicode(), input.at(i + 1).unicode());
-            length = 2;
-        }
-        QString replacement;
-        if (TextRuleAllows(c))
-            replacement = input.mid(i, length);
-        else if (!IsControlCharacter(c))
-            replacement = QStringLiteral("?");
-        if (i < pos)
-            newPos -= static_cast<int>(std::min<qsizetype>(length, pos - i) - replacement.size());
-        fitted += replacement;
-        i += length;
-    }
-    pos = newPos;
-    return fitted;
+    // The core fits character by character, so the text before the cursor fits to the part of
+    // the fitted text before the new cursor.
+    const auto fit = [](const QString& part) {
+        return QString::fromStdString(veltrane::FitToTextRule(part.toStdString()));
+    };
+    pos = static_cast<int>(fit(input.left(pos)).size());
+    return fit(input);
 }
 
 QValidator::State TextRuleValidator::validate(QString& input, int& pos) const {
