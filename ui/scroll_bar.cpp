@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/scroll_bar.h"
 
+#include "ui/preview_color.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -21,7 +23,8 @@ void ScrollBar::SetChannelName(const QString& name) {
 }
 
 void ScrollBar::DescribeValue() {
-    const QString text = tr("%1 %2 of %3").arg(channelName_).arg(value()).arg(maximum());
+    const QString text =
+        QString::fromStdString(DescribeBarValue(channelName_.toStdString(), value(), maximum()));
     setToolTip(text);
     setAccessibleDescription(text);
 }

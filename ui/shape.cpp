@@ -12,24 +12,15 @@ QColor ToQColor(PlatformColor color) {
 
 Shape::Shape(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setAccessibleDescription(DescribeColor(brushColor_));
+    setAccessibleDescription(QString::fromStdString(DescribePreviewColor(brushColor_)));
 }
 
 void Shape::SetBrushColor(PlatformColor color) {
     if (color == brushColor_)
         return;
     brushColor_ = color;
-    setAccessibleDescription(DescribeColor(color));
+    setAccessibleDescription(QString::fromStdString(DescribePreviewColor(color)));
     update();
-}
-
-QString DescribeColor(PlatformColor color) {
-    const QColor c = ToQColor(color);
-    // On the bars' scale: each channel v shows at 8·v, and the white 255 counts as 31.
-    return QObject::tr("Red %1, green %2, blue %3 of 31")
-        .arg(c.red() / 8)
-        .arg(c.green() / 8)
-        .arg(c.blue() / 8);
 }
 
 void Shape::paintEvent(QPaintEvent*) {

@@ -25,7 +25,4 @@ private:
 
 QColor ToQColor(PlatformColor color);
 
-// A colour in words, for screen readers: "Red 31, green 0, blue 0 of 31".
-QString DescribeColor(PlatformColor color);
-
 } // namespace veltrane::ui

@@ -102,13 +102,15 @@
     }
 
     function describeBar(bar) {
-        const description = `${bar.dataset.channel} ${bar.value} of 31`;
+        const description = withText(bar.dataset.channel,
+            (at) => text(core._vt_describe_bar(at, Number(bar.value))));
         bar.setAttribute('aria-valuetext', description);
         bar.title = description;
     }
 
     function describeShape(shape, channels) {
-        shape.setAttribute('aria-description', `Red ${channels[0]}, green ${channels[1]}, blue ${channels[2]} of 31`);
+        shape.setAttribute('aria-description',
+            text(core._vt_describe_color(channels[0], channels[1], channels[2])));
     }
 
     function showContrast() {
@@ -144,11 +146,16 @@
         edit.scrollLeft = 0;
     }
 
-    function showConfiguration(values) {
+    function showChoicesAndTexts(values) {
         select('BootDefault', values.boot);
         select('SelectionDefault', values.selection - 1);
         values.names.forEach((name, i) => setEdit(edits[i], name));
         values.paths.forEach((path, i) => setEdit(edits[4 + i], path));
+    }
+
+    // The previews follow through the bars, as on the window.
+    function showConfiguration(values) {
+        showChoicesAndTexts(values);
         values.text.forEach((v, i) => setBar(textBars[i], v));
         values.background.forEach((v, i) => setBar(backgroundBars[i], v));
     }
@@ -378,10 +385,7 @@
         // The start values, set before any handler would run: the background preview keeps the
         // shape's own white until its bars move.
         const values = JSON.parse(text(core._vt_defaults()));
-        select('BootDefault', values.boot);
-        select('SelectionDefault', values.selection - 1);
-        values.names.forEach((name, i) => setEdit(edits[i], name));
-        values.paths.forEach((path, i) => setEdit(edits[4 + i], path));
+        showChoicesAndTexts(values);
         values.text.forEach((v, i) => { textBars[i].value = String(v); describeBar(textBars[i]); });
         values.background.forEach((v, i) => { backgroundBars[i].value = String(v); describeBar(backgroundBars[i]); });
         describeShape($('Shape1'), values.text);

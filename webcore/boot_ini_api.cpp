@@ -179,6 +179,16 @@ EMSCRIPTEN_KEEPALIVE const char* vt_write_error(int kind, const char* file, cons
     return Result(veltrane::ErrorBoxText(error.what()));
 }
 
+// A preview and a bar in words, as the window's screen readers hear them.
+EMSCRIPTEN_KEEPALIVE const char* vt_describe_color(unsigned red, unsigned green, unsigned blue) {
+    return Result(
+        veltrane::ui::DescribePreviewColor(veltrane::ui::PreviewColor({red, green, blue})));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* vt_describe_bar(const char* channel, int value) {
+    return Result(veltrane::ui::DescribeBarValue(channel, value, 31));
+}
+
 // The contrast warning for the page, or an empty text.
 EMSCRIPTEN_KEEPALIVE const char* vt_contrast_warning(unsigned r1, unsigned g1, unsigned b1,
                                                      unsigned r2, unsigned g2, unsigned b2) {

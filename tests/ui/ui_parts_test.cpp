@@ -213,7 +213,7 @@ void TestUiParts::describeColor_data() {
 void TestUiParts::describeColor() {
     QFETCH(unsigned, color);
     QFETCH(QString, text);
-    QCOMPARE(DescribeColor(color), text);
+    QCOMPARE(QString::fromStdString(DescribePreviewColor(color)), text);
 }
 
 QTEST_MAIN(TestUiParts)
