@@ -114,7 +114,10 @@ bar_left=$((wx + 352)) bar_top=$((wy + 48))
 import -window root -crop "121x17+$bar_left+$bar_top" -depth 8 txt:"$work/unfocused.txt"
 for _ in $(seq 11); do xdotool key --delay 20 Tab; done
 # The outline is drawn once the bar has the focus: its top left corner turns dark.
-wait_for "the focus outline" test "$(pixel "$bar_left" "$bar_top" | awk '{print ($1 + $2 + $3 < 300)}')" = 1
+dark_corner() {
+    [[ $(pixel "$bar_left" "$bar_top" | awk '{print ($1 + $2 + $3 < 300)}') == 1 ]]
+}
+wait_for "the focus outline" dark_corner
 import -window root -crop "121x17+$bar_left+$bar_top" -depth 8 txt:"$work/focused.txt"
 changed=$(paste -d' ' <(sed -n '2,$p' "$work/unfocused.txt") <(sed -n '2,$p' "$work/focused.txt") |
     sed 's/[^0-9 ]/ /g' | awk '
