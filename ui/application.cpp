@@ -3,12 +3,11 @@
 
 #include "core/in_out_error.h"
 #include "ui/accessibility.h"
+#include "ui/messages.h"
 
 #include <QApplication>
-#include <QGridLayout>
 #include <QMessageBox>
 #include <QProxyStyle>
-#include <QSpacerItem>
 #include <veltrane/config.h>
 
 namespace veltrane::ui {
@@ -65,22 +64,9 @@ QString ExceptionBoxText(const QString& message) {
     return QString::fromStdString(ErrorBoxText(message.toStdString()));
 }
 
-void WidenForCaption(QMessageBox& box) {
-    // The caption, the window manager's three buttons and the margins around them.
-    const int width =
-        std::max(260, QFontMetrics(box.font()).horizontalAdvance(box.windowTitle()) + 160);
-    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
-        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
-                      grid->rowCount(), 0, 1, grid->columnCount());
-}
-
 void ShowException(const QString& message) {
-    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle),
-                    ExceptionBoxText(message), QMessageBox::Ok);
-    box.setObjectName(QStringLiteral("ExceptionBox"));
-    box.setWindowModality(Qt::ApplicationModal);
-    WidenForCaption(box);
-    box.exec();
+    ShowOkBox(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle),
+              ExceptionBoxText(message), QStringLiteral("ExceptionBox"));
 }
 
 } // namespace veltrane::ui

@@ -7,7 +7,6 @@
 #include <exception>
 
 class QApplication;
-class QMessageBox;
 
 namespace veltrane::ui {
 
@@ -29,10 +28,6 @@ QString ExceptionBoxText(const QString& message);
 // The default exception display: an application-modal box with the error icon and one OK
 // button. Returns when the user closes it.
 void ShowException(const QString& message);
-
-// A message box at least as wide as its caption needs in a title bar beside the window
-// manager's buttons.
-void WidenForCaption(QMessageBox& box);
 
 // Wraps an event handler so that an exception escaping it is shown instead of crossing Qt's
 // event loop, which Qt does not allow. The window then carries on.

@@ -3,29 +3,33 @@
 
 #include "ui/application.h"
 
-#include <QMessageBox>
+#include <QGridLayout>
+#include <QSpacerItem>
 
 namespace veltrane::ui {
 
-void ApplicationMessageBox(const QString& text, const QString& caption) {
-    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok);
-    box.setObjectName(QStringLiteral("MessageBox"));
+void ShowOkBox(QMessageBox::Icon icon, const QString& caption, const QString& text,
+               const QString& objectName) {
+    QMessageBox box(icon, caption, text, QMessageBox::Ok);
+    box.setObjectName(objectName);
     box.setWindowModality(Qt::ApplicationModal);
-    WidenForCaption(box);
+    // At least as wide as the caption needs in a title bar beside the window manager's three
+    // buttons and their margins.
+    const int width =
+        std::max(260, QFontMetrics(box.font()).horizontalAdvance(box.windowTitle()) + 160);
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     box.exec();
 }
 
-} // namespace veltrane::ui
-
-namespace veltrane::ui {
+void ApplicationMessageBox(const QString& text, const QString& caption) {
+    ShowOkBox(QMessageBox::NoIcon, caption, text, QStringLiteral("MessageBox"));
+}
 
 void ShowNotice(const QString& text) {
-    QMessageBox box(QMessageBox::Information, QString::fromLatin1(kApplicationTitle), text,
-                    QMessageBox::Ok);
-    box.setObjectName(QStringLiteral("NoticeBox"));
-    box.setWindowModality(Qt::ApplicationModal);
-    WidenForCaption(box);
-    box.exec();
+    ShowOkBox(QMessageBox::Information, QString::fromLatin1(kApplicationTitle), text,
+              QStringLiteral("NoticeBox"));
 }
 
 } // namespace veltrane::ui

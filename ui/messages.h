@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 
 namespace veltrane::ui {
+
+// An application-modal box with one OK button, owned by the application rather than by any
+// window, and wide enough for its caption. Returns when the user closes it.
+void ShowOkBox(QMessageBox::Icon icon, const QString& caption, const QString& text,
+               const QString& objectName);
 
 // An application-modal box with OK only and no icon, owned by the application rather than by
 // any window. Returns when the user closes it.
