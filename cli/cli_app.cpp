@@ -32,6 +32,10 @@ constexpr char kExamples[] = R"(Examples:
   veltrane-cli show boot.ini --json
   veltrane-cli check boot.ini
 
+An option given twice takes its last value; -- ends the options (write -- -odd-name.ini).
+write replaces a boot.ini without asking, but refuses to replace a file that is not one
+unless --force is given.
+
 Exit status: 0 done, 1 a file could not be read or written or is not a boot.ini,
 2 bad command line.)";
 
@@ -45,6 +49,7 @@ struct WriteRequest {
     std::array<std::string, 4> paths;
     std::string textColor;
     std::string backgroundColor;
+    bool force = false;
     std::vector<std::function<void(BootConfiguration&)>> changes;
 };
 
@@ -75,6 +80,11 @@ void AddWriteOptions(CLI::App& write, WriteRequest& r) {
         .add_option("--background-color", r.backgroundColor,
                     "menu background colour, each channel 0..31")
         ->type_name("R,G,B");
+    // As most tools do: a later value overrides an earlier one, so that a script can append.
+    for (CLI::Option* option : write.get_options())
+        if (!option->get_lnames().empty())
+            option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    write.add_flag("--force", r.force, "replace FILE even when it is not a boot.ini");
 }
 
 // Checks every option given and turns it into a change; throws UsageError.
@@ -192,6 +202,11 @@ int RunParsed(CLI::App* write, CLI::App* show, WriteRequest& request, const std:
         for (const auto& change : request.changes)
             change(configuration);
         return Attempt(request.file, err, [&] {
+            // Replacing a boot.ini is the job; replacing anything else loses a file.
+            if (!request.force && WhatSaveReplaces(request.file) == Replaced::OtherFile) {
+                Say(err, request.file + " is not a boot.ini; give --force to replace it anyway");
+                return kExitFailed;
+            }
             WriteBootIni(request.file, configuration);
             return kExitOk;
         });
@@ -271,9 +286,12 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
             return kExitUsage;
         }
         for (CLI::App* command : {&app, write, show, check}) {
-            if (!command->remaining().empty()) {
+            // CLI11 keeps the "--" that ended the options among the extras.
+            std::vector<std::string> extras = command->remaining();
+            std::erase(extras, "--");
+            if (!extras.empty()) {
                 const std::string where = command == &app ? "" : command->get_name() + ": ";
-                Say(err, where + Unexpected(command->remaining()) + " (see --help)");
+                Say(err, where + Unexpected(extras) + " (see --help)");
                 return kExitUsage;
             }
         }

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "cli/cli_app.h"
+#include "core/file_system.h"
 
 #include <iostream>
 
 int main(int argc, char** argv) {
+    veltrane::IgnoreFileSizeSignal();
     const int status = veltrane::cli::Run(argc, argv, std::cout, std::cerr);
     return veltrane::cli::FinishOutput(status, std::cerr);
 }

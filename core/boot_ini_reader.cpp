@@ -17,9 +17,13 @@ std::string Describe(std::string_view bytes, std::size_t offset) {
     return "byte " + std::to_string(static_cast<unsigned char>(bytes[offset]));
 }
 
+// Thrown instead of a format error when the bytes end where a boot.ini would go on.
+struct EndedEarly {};
+
 class Parser {
 public:
-    explicit Parser(std::string_view bytes) : bytes_(bytes) {}
+    // With `prefix`, bytes that end early are not wrong, only short: EndedEarly says so.
+    explicit Parser(std::string_view bytes, bool prefix = false) : bytes_(bytes), prefix_(prefix) {}
 
     ParsedBootIni Parse() {
         ParsedBootIni result;
@@ -53,6 +57,8 @@ public:
 
 private:
     [[noreturn]] void Fail(const std::string& expected) const {
+        if (prefix_ && pos_ >= bytes_.size())
+            throw EndedEarly{};
         throw BootIniFormatError(pos_, expected, Describe(bytes_, pos_));
     }
 
@@ -113,8 +119,12 @@ private:
     }
 
     ColorChannels ColorWord(const std::string& what) {
-        if (bytes_.size() - pos_ < 2)
+        if (bytes_.size() - pos_ < 2) {
+            // Half a word is a start as long as its low byte could begin one.
+            if (prefix_ && (pos_ == bytes_.size() || (bytes_[pos_] & 1)))
+                throw EndedEarly{};
             Fail(what + " (2 bytes)");
+        }
         const auto low = static_cast<unsigned char>(bytes_[pos_]);
         const auto high = static_cast<unsigned char>(bytes_[pos_ + 1]);
         if ((low & 1) == 0)
@@ -126,6 +136,7 @@ private:
     }
 
     std::string_view bytes_;
+    bool prefix_;
     std::size_t pos_ = 0;
 };
 
@@ -144,6 +155,16 @@ BootIniFormatError BootIniFormatError::InFile(const std::string& file) const {
 
 ParsedBootIni ParseBootIni(std::string_view bytes) {
     return Parser(bytes).Parse();
+}
+
+bool IsStartOfBootIni(std::string_view bytes) {
+    try {
+        Parser(bytes, true).Parse();
+    } catch (const EndedEarly&) {
+    } catch (const BootIniFormatError&) {
+        return false;
+    }
+    return true;
 }
 
 } // namespace veltrane

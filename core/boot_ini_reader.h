@@ -40,8 +40,15 @@ private:
     std::string expected_, found_;
 };
 
+// Far beyond any real boot.ini (a few hundred bytes); keeps a wrong pick from filling the
+// memory.
+inline constexpr std::size_t kMaxBootIniSize = 16u << 20;
+
 // The inverse of the writer. Accepts both layouts it makes, with or without the closing byte.
 ParsedBootIni ParseBootIni(std::string_view bytes);
+
+// Whether `bytes` are the first bytes (or all) of a file the writer could make.
+bool IsStartOfBootIni(std::string_view bytes);
 
 // Reads and parses a file. Throws InOutError or BootIniFormatError.
 ParsedBootIni ReadBootIni(const std::string& path);

@@ -16,4 +16,14 @@ void WriteBootIni(const std::string& path, const BootConfiguration& configuratio
 // The same through a given set of system calls; tests pass one that fails on purpose.
 void WriteBootIni(const std::string& path, const BootConfiguration& configuration, FileSystem& fs);
 
+// What a save to a path would replace. Replacing a boot.ini is what the tool is for; replacing
+// any other file would lose it, so the user is asked first.
+enum class Replaced {
+    Nothing,  // no file, an empty one, or one a save refuses anyway (a folder, a pipe, ...)
+    BootIni,  // a file that reads as a boot.ini, texts that break the rule included
+    OtherFile // content that is no boot.ini, or that this user may not read to tell
+};
+Replaced WhatSaveReplaces(const std::string& path);
+Replaced WhatSaveReplaces(const std::string& path, FileSystem& fs);
+
 } // namespace veltrane

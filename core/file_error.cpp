@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 namespace veltrane {
 
@@ -22,14 +23,19 @@ int InOutCodeFor(int error, bool creating) {
     case EROFS:
     case EISDIR:
         return io_code::AccessDenied;
+    case ENXIO:
+    case ENODEV:
+        return io_code::AccessDenied;
     case ENOSPC:
-    case EFBIG:
     case EDQUOT:
         return io_code::DiskFull;
+    case EFBIG:
+        return io_code::FileTooLarge;
     case EEXIST:
         return io_code::FileExists;
     case EBUSY:
     case ETXTBSY:
+    case EWOULDBLOCK:
         return io_code::SharingViolation;
     default:
         return io_code::DeviceFailure;
@@ -131,13 +137,21 @@ std::string Reason(int error, FileStep step, const std::string& file) {
     case EDQUOT:
         return "the disk quota is used up, so " + file + " cannot be written";
     case EFBIG:
-        return file + " would grow beyond the largest file size allowed";
+        return file + " would be larger than the file-size limit allows";
     case EMFILE:
     case ENFILE:
         return "too many files are open to open " + file;
     case EBUSY:
     case ETXTBSY:
+    case EWOULDBLOCK: // a lock or a lease held by someone else
         return file + " is in use by another program";
+    case ENXIO:
+    case ENODEV:
+        return file + " is a special file with no device behind it, not a regular file";
+    case ESTALE:
+        return file + " was removed or replaced on its network server";
+    case ENOMEM:
+        return "there is not enough memory for " + std::string(Doing(step)) + " " + file;
     case EEXIST:
         return file + " already exists";
     default:
@@ -146,6 +160,28 @@ std::string Reason(int error, FileStep step, const std::string& file) {
 }
 
 } // namespace
+
+std::string SizeText(std::uint64_t bytes) {
+    if (bytes == 1)
+        return "1 byte";
+    if (bytes < 1024)
+        return std::to_string(bytes) + " bytes";
+    const char* const units[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
+    double size = static_cast<double>(bytes) / 1024;
+    std::size_t unit = 0;
+    while (size >= 1023.5 && unit + 1 < std::size(units)) {
+        size /= 1024;
+        ++unit;
+    }
+    return std::to_string(static_cast<std::uint64_t>(size + 0.5)) + " " + units[unit];
+}
+
+InOutError TooLargeToRewriteError(const std::string& file, std::uint64_t size) {
+    return InOutError(io_code::AccessDenied,
+                      file + " is " + SizeText(size) +
+                          ", far too large for a boot.ini to be rewritten in place, so it is "
+                          "left as it is");
+}
 
 InOutError FileError(int error, FileStep step, const std::string& file) {
     return InOutError(InOutCodeFor(error, Creating(step)), Reason(error, step, file));

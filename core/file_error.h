@@ -3,6 +3,7 @@
 
 #include "core/in_out_error.h"
 
+#include <cstdint>
 #include <string>
 
 namespace veltrane {
@@ -30,6 +31,13 @@ std::string SystemErrorText(int error);
 
 // The error for an errno met at `step`, naming `file` (or its folder) and what went wrong.
 InOutError FileError(int error, FileStep step, const std::string& file);
+
+// A file's size as people say it: "129 bytes", "12 KB", "600 MB", "64 GB" (units of 1024).
+std::string SizeText(std::uint64_t bytes);
+
+// A file whose old bytes would have to be kept in memory while it is rewritten, but is far
+// larger than any boot.ini.
+InOutError TooLargeToRewriteError(const std::string& file, std::uint64_t size);
 
 // The folder part of a path as the user wrote it: "." for a bare name, "/" at the root.
 std::string DirectoryOf(const std::string& path);

@@ -5,7 +5,9 @@
 #include "core/save_target.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 
 namespace veltrane {
@@ -39,16 +41,37 @@ std::string ReadAll(FileSystem& fs, int fd, const std::string& shown, std::size_
     return bytes;
 }
 
+namespace {
+
+// Throws the error that names what lies at `path` when it is not a regular file.
+void NameWhatIsThere(FileSystem& fs, const std::string& path) {
+    std::optional<SaveTarget> target;
+    try {
+        target.emplace(ResolveSaveTarget(fs, path));
+    } catch (const InOutError&) {
+        return;
+    }
+    if (target->exists)
+        RefuseIfNotRegular(target->status, path);
+}
+
+} // namespace
+
 std::string ReadRegularFile(FileSystem& fs, const std::string& path, std::size_t limit) {
     if (path.empty())
         throw InOutError(io_code::InvalidFileName, "no file name was given");
     FileHandle file(fs);
-    if (int error = file.OpenAt(AT_FDCWD, path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC))
+    if (int error = file.OpenAt(AT_FDCWD, path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) {
+        // A socket cannot be opened at all: say what it is rather than what open said.
+        if (error == ENXIO)
+            NameWhatIsThere(fs, path);
         throw FileError(error, FileStep::OpenForReading, path);
+    }
     struct stat status {};
     if (int error = fs.Status(file.get(), status))
         throw FileError(error, FileStep::Inspect, path);
     RefuseIfNotRegular(status, path);
+    RefuseKernelFileSystem(fs, file.get(), path);
     return ReadAll(fs, file.get(), path, limit);
 }
 

@@ -1,13 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include "core/file_system.h"
 
+#include <acl/libacl.h>
+#include <algorithm>
+#include <attr/libattr.h>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/acl.h>
 #include <sys/file.h>
+#include <sys/vfs.h>
+#include <thread>
 #include <unistd.h>
 
 namespace veltrane {
@@ -108,8 +115,26 @@ int PosixFileSystem::Reserve(int fd, off_t size) {
     return Result(Retried([&] { return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size); }));
 }
 
-int PosixFileSystem::Lock(int fd, bool wait) {
-    return Result(Retried([&] { return ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)); }));
+int PosixFileSystem::Lock(int fd, std::chrono::milliseconds patience) {
+    // Polled rather than blocking: a holder that never lets go (a stopped process, another
+    // user's shared lock) must not hold the save, and with it the window, for ever.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + patience;
+    std::chrono::milliseconds pause(1);
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return 0;
+        const int error = errno;
+        if (error == EINTR)
+            continue;
+        if (error != EWOULDBLOCK)
+            return error;
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline)
+            return EWOULDBLOCK;
+        std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+    }
 }
 
 int PosixFileSystem::Sync(int fd) {
@@ -119,6 +144,81 @@ int PosixFileSystem::Sync(int fd) {
 int PosixFileSystem::Close(int fd) {
     // Never retried: the descriptor is released even when close reports an error.
     return Result(::close(fd));
+}
+
+int PosixFileSystem::FileSystemType(int fd, unsigned long& type) {
+    struct statfs status {};
+    const int rc = Retried([&] { return ::fstatfs(fd, &status); });
+    type = rc == 0 ? static_cast<unsigned long>(status.f_type) : 0;
+    return Result(rc);
+}
+
+namespace {
+int LibraryResult(int rc) {
+    return rc == 0 ? 0 : (errno ? errno : EIO);
+}
+
+// Takes away from an ACL entry the permissions `allowed` (rwx as 4, 2, 1) does not hold.
+void Restrict(acl_entry_t entry, unsigned allowed) {
+    acl_permset_t permissions;
+    if (acl_get_permset(entry, &permissions) != 0)
+        return;
+    for (const acl_perm_t permission : {ACL_READ, ACL_WRITE, ACL_EXECUTE})
+        if (!(allowed & permission))
+            acl_delete_perm(permissions, permission);
+    acl_set_permset(entry, permissions);
+}
+} // namespace
+
+int PosixFileSystem::CopyAccess(int from, int to) {
+    errno = 0;
+    return LibraryResult(::perm_copy_fd("the old file", from, "the new file", to, nullptr));
+}
+
+int PosixFileSystem::CopyAttributes(int from, int to) {
+    errno = 0;
+    return LibraryResult(
+        ::attr_copy_fd("the old file", from, "the new file", to, nullptr, nullptr));
+}
+
+int PosixFileSystem::SetNewFileAccess(int folder, int fd, mode_t mode) {
+    // The folder is an O_PATH descriptor: its default ACL is read through its /proc name.
+    const std::string path = "/proc/self/fd/" + std::to_string(folder);
+    acl_t acl = ::acl_get_file(path.c_str(), ACL_TYPE_DEFAULT);
+    if (!acl && errno != ENOTSUP && errno != ENOSYS && errno != ENOENT)
+        return errno;
+    if (!acl || ::acl_entries(acl) <= 0) {
+        if (acl)
+            ::acl_free(acl);
+        return Result(::fchmod(fd, mode & ~CurrentUmask()));
+    }
+    // As the kernel creates a file under a default ACL: the mode limits the owner, the mask
+    // (or the owning group when there is no mask) and the others; the umask plays no part.
+    acl_entry_t entry, groupOrMask = nullptr;
+    for (int which = ACL_FIRST_ENTRY; ::acl_get_entry(acl, which, &entry) == 1;
+         which = ACL_NEXT_ENTRY) {
+        acl_tag_t tag;
+        if (::acl_get_tag_type(entry, &tag) != 0)
+            continue;
+        if (tag == ACL_USER_OBJ)
+            Restrict(entry, (mode >> 6) & 7);
+        else if (tag == ACL_OTHER)
+            Restrict(entry, mode & 7);
+        else if (tag == ACL_MASK || (tag == ACL_GROUP_OBJ && !groupOrMask))
+            groupOrMask = entry;
+    }
+    if (groupOrMask)
+        Restrict(groupOrMask, (mode >> 3) & 7);
+    const int error = LibraryResult(::acl_set_fd(fd, acl));
+    ::acl_free(acl);
+    return error;
+}
+
+void IgnoreFileSizeSignal() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 mode_t CurrentUmask() {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <sys/stat.h>
@@ -34,11 +35,22 @@ public:
     virtual int Truncate(int fd, off_t size) = 0;
     // Allocates the disk space for `size` bytes without changing the file's length.
     virtual int Reserve(int fd, off_t size) = 0;
-    // An exclusive advisory lock, held until the descriptor is closed.
-    virtual int Lock(int fd, bool wait) = 0;
+    // An exclusive advisory lock, held until the descriptor is closed. Waits at most `patience`
+    // for another holder to let go, then fails with EWOULDBLOCK.
+    virtual int Lock(int fd, std::chrono::milliseconds patience) = 0;
     virtual int Sync(int fd) = 0;
     // The descriptor is gone even when this reports an error.
     virtual int Close(int fd) = 0;
+
+    // The kind of file system `fd` lies on, as statfs's f_type; works on O_PATH descriptors.
+    virtual int FileSystemType(int fd, unsigned long& type) = 0;
+    // Makes `to`'s permissions, access control list included, those of `from`.
+    virtual int CopyAccess(int from, int to) = 0;
+    // Copies the extended attributes a copy keeps (as cp --preserve=all), ACLs aside.
+    virtual int CopyAttributes(int from, int to) = 0;
+    // Gives `fd` the permissions a file created with `mode` in `folder` gets from the kernel:
+    // the folder's default ACL where it has one, the umask otherwise.
+    virtual int SetNewFileAccess(int folder, int fd, mode_t mode) = 0;
 };
 
 // The real calls.
@@ -58,10 +70,22 @@ public:
     int ChangeMode(int fd, mode_t mode) override;
     int Truncate(int fd, off_t size) override;
     int Reserve(int fd, off_t size) override;
-    int Lock(int fd, bool wait) override;
+    int Lock(int fd, std::chrono::milliseconds patience) override;
     int Sync(int fd) override;
     int Close(int fd) override;
+    int FileSystemType(int fd, unsigned long& type) override;
+    int CopyAccess(int from, int to) override;
+    int CopyAttributes(int from, int to) override;
+    int SetNewFileAccess(int folder, int fd, mode_t mode) override;
 };
+
+// How long a save waits for another holder of a file's lock before it gives up: long enough
+// for another save to finish, short enough that a stalled holder does not stall the window.
+inline constexpr std::chrono::milliseconds kLockPatience{2000};
+
+// Makes a write beyond the file-size limit (RLIMIT_FSIZE) fail with EFBIG, which a save reports,
+// instead of killing the program with SIGXFSZ mid-save. Every program that saves calls it first.
+void IgnoreFileSizeSignal();
 
 // The permission bits a newly created file leaves out.
 mode_t CurrentUmask();

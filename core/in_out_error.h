@@ -18,6 +18,7 @@ inline constexpr int ReadBeyondEnd = 100;
 inline constexpr int DiskFull = 101;
 inline constexpr int InvalidNumericInput = 106;
 inline constexpr int NegativeSeek = 131;
+inline constexpr int FileTooLarge = 223;
 inline constexpr int DeviceFailure = 1117;
 } // namespace io_code
 

@@ -6,7 +6,9 @@
 #include "core/save_target.h"
 #include "core/temporary_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <optional>
 
@@ -14,12 +16,22 @@ namespace veltrane {
 
 namespace {
 
+// A short write is tried again, so that its cause (a full disk, a file-size limit) shows.
+int WriteFully(FileSystem& fs, int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        std::size_t written = 0;
+        if (int error = fs.Write(fd, bytes.data(), bytes.size(), written))
+            return error;
+        if (written == 0)
+            return ENOSPC;
+        bytes.remove_prefix(std::min(written, bytes.size()));
+    }
+    return 0;
+}
+
 void WriteAll(FileSystem& fs, int fd, std::string_view bytes, const std::string& shown) {
-    std::size_t written = 0;
-    if (int error = fs.Write(fd, bytes.data(), bytes.size(), written))
+    if (int error = WriteFully(fs, fd, bytes))
         throw FileError(error, FileStep::Write, shown);
-    if (written < bytes.size())
-        throw FileError(ENOSPC, FileStep::Write, shown);
 }
 
 void Flush(FileSystem& fs, int fd, const std::string& shown) {
@@ -36,6 +48,10 @@ InOutError SavedBut(int error, const std::string& shown, const std::string& what
 void FlushFolder(FileSystem& fs, const SaveTarget& target) {
     FileHandle folder(fs);
     int error = folder.OpenAt(target.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A folder this user may write but not read (mode 0300, 0733) cannot be opened to be
+    // flushed: like one that cannot be flushed at all, its rename is as durable as it gets.
+    if (error == EACCES || error == EPERM)
+        return;
     if (!error) {
         error = fs.Sync(folder.get());
         // Some file systems cannot flush a folder; their renames are as durable as they get.
@@ -50,22 +66,32 @@ void FlushFolder(FileSystem& fs, const SaveTarget& target) {
                        "a power cut");
 }
 
-// Gives the replacement the old file's owner, group and permission bits; false when the
-// system will not let them all be the same, since replacing would then change the file.
-bool TakeOverOwnerAndMode(FileSystem& fs, int fd, const struct stat& old,
-                          const std::string& shown) {
+// The file being replaced, as opened.
+struct OldFile {
+    int fd;
+    struct stat status;
+};
+
+// Gives the replacement the old file's owner, group, permission bits, access control list and
+// extended attributes; false when the system will not let them all be the same, since replacing
+// would then change the file.
+bool TakeOverAccess(FileSystem& fs, int fd, const OldFile& old, const std::string& shown) {
     struct stat now {};
     if (int error = fs.Status(fd, now))
         throw FileError(error, FileStep::Inspect, shown);
-    if (now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
-        const int error = fs.ChangeOwner(fd, old.st_uid, old.st_gid);
+    if (now.st_uid != old.status.st_uid || now.st_gid != old.status.st_gid) {
+        const int error = fs.ChangeOwner(fd, old.status.st_uid, old.status.st_gid);
         if (error == EPERM || error == EINVAL)
             return false;
         if (error)
             throw FileError(error, FileStep::Write, shown);
     }
+    // Its ACL, or its lack of one, replaces what the folder's default ACL gave the new file; the
+    // group bits of a file with an ACL are its mask, so the mode alone would widen access.
+    if (fs.CopyAccess(old.fd, fd) != 0 || fs.CopyAttributes(old.fd, fd) != 0)
+        return false;
     // After the owner: a change of owner clears the set-ID bits.
-    const int error = fs.ChangeMode(fd, old.st_mode & 07777);
+    const int error = fs.ChangeMode(fd, old.status.st_mode & 07777);
     if (error == EPERM)
         return false;
     if (error)
@@ -74,14 +100,14 @@ bool TakeOverOwnerAndMode(FileSystem& fs, int fd, const struct stat& old,
         throw FileError(statusError, FileStep::Inspect, shown);
     // The kernel drops a set-group-ID bit for a group the user is not in, and some file systems
     // keep modes of their own: then it would not be the same file.
-    return now.st_uid == old.st_uid && now.st_gid == old.st_gid &&
-           (now.st_mode & 07777) == (old.st_mode & 07777);
+    return now.st_uid == old.status.st_uid && now.st_gid == old.status.st_gid &&
+           (now.st_mode & 07777) == (old.status.st_mode & 07777);
 }
 
-// False when the old file's owner, group or mode cannot be kept, or no file can be made in its
-// folder: the caller then writes in place.
+// False when the old file's owner, group, mode or attributes cannot be kept, or no file can be
+// made in its folder: the caller then writes in place.
 bool ReplaceByRename(FileSystem& fs, const SaveTarget& target, std::string_view bytes,
-                     const struct stat* old) {
+                     const OldFile* old) {
     std::optional<TemporaryFile> temporary;
     try {
         temporary.emplace(fs, target);
@@ -91,14 +117,15 @@ bool ReplaceByRename(FileSystem& fs, const SaveTarget& target, std::string_view 
         throw;
     }
     const std::string& shown = target.shownPath;
-    // Written while private; given its final owner and mode only when complete.
+    // Written while private; given its final owner and access only when complete.
     WriteAll(fs, temporary->fd(), bytes, shown);
     if (old) {
-        if (!TakeOverOwnerAndMode(fs, temporary->fd(), *old, shown))
+        if (!TakeOverAccess(fs, temporary->fd(), *old, shown))
             return false;
     } else {
-        const int error = fs.ChangeMode(temporary->fd(), 0666 & ~CurrentUmask());
-        // File systems without modes of their own (FAT) refuse; the file takes theirs.
+        // What any program creating the file would give it: the umask, or the folder's
+        // default ACL. File systems without modes of their own (FAT) refuse; it takes theirs.
+        const int error = fs.SetNewFileAccess(target.folder.get(), temporary->fd(), 0666);
         if (error && error != EPERM)
             throw FileError(error, FileStep::Write, shown);
     }
@@ -110,23 +137,81 @@ bool ReplaceByRename(FileSystem& fs, const SaveTarget& target, std::string_view 
     return true;
 }
 
-void PutBack(FileSystem& fs, int fd, const std::string& old) {
-    std::size_t written = 0;
-    if (fs.Seek(fd, 0) == 0 && fs.Write(fd, old.data(), old.size(), written) == 0)
-        (void)fs.Truncate(fd, static_cast<off_t>(old.size()));
-    (void)fs.Sync(fd);
+// Keeps `old` in a new file beside the target, for when it could not be put back. Returns the
+// new file's path, or why there is none.
+std::string KeepAside(FileSystem& fs, const SaveTarget& target, const std::string& old,
+                      bool& kept) {
+    kept = false;
+    int error = 0;
+    for (int attempt = 1; attempt <= 20; ++attempt) {
+        const std::string name =
+            target.name + ".old" + (attempt == 1 ? "" : "-" + std::to_string(attempt));
+        FileHandle copy(fs);
+        error = copy.OpenAt(target.folder.get(), name,
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (error == EEXIST)
+            continue;
+        if (!error)
+            error = WriteFully(fs, copy.get(), old);
+        if (!error)
+            error = fs.Sync(copy.get());
+        if (!error)
+            error = copy.Close();
+        if (!error) {
+            kept = true;
+            const std::string folder = DirectoryOf(target.shownPath);
+            return folder == "." ? name : (folder.ends_with('/') ? folder : folder + "/") + name;
+        }
+        (void)copy.Close();
+        (void)fs.UnlinkAt(target.folder.get(), name);
+        break;
+    }
+    return SystemErrorText(error ? error : EEXIST);
 }
 
-void WriteInPlace(FileSystem& fs, FileHandle& file, bool readable, std::string_view bytes,
-                  const std::string& shown) {
+// Puts the old bytes back after a failed rewrite in place. When that fails too, the file is
+// damaged: the error says so, and where the old bytes were kept.
+void PutBack(FileSystem& fs, int fd, const SaveTarget& target, const std::string& old,
+             const InOutError& cause) {
+    int error = fs.Seek(fd, 0);
+    if (!error)
+        error = WriteFully(fs, fd, old);
+    if (!error)
+        error = fs.Truncate(fd, static_cast<off_t>(old.size()));
+    if (!error)
+        error = fs.Sync(fd);
+    if (!error)
+        return;
+    const std::string& shown = target.shownPath;
+    bool kept = false;
+    const std::string aside = KeepAside(fs, target, old, kept);
+    throw InOutError(
+        cause.code(),
+        cause.reason() + "; putting its old content back failed too (" + SystemErrorText(error) +
+            "), so " + shown + " is damaged" +
+            (kept ? ": its old content is in " + aside
+                  : ", and its old content could not be kept beside it (" + aside + ")"));
+}
+
+void WriteInPlace(FileSystem& fs, FileHandle& file, const OldFile& old, bool readable,
+                  std::string_view bytes, const SaveTarget& target, std::size_t maxInPlaceSize) {
+    const std::string& shown = target.shownPath;
     if (!readable)
         throw InOutError(io_code::AccessDenied,
                          "you have no permission to read " + shown +
                              ", so its old content could not be kept safe while it is rewritten");
-    // Another save of the same file waits here instead of mixing its bytes with these.
-    (void)fs.Lock(file.get(), true);
-    const std::string old = ReadAll(fs, file.get(), shown);
-    if (bytes.size() > old.size()) {
+    // Its old bytes are kept in memory to be put back: a file far larger than a boot.ini is
+    // refused before anything is touched.
+    if (old.status.st_size > static_cast<off_t>(maxInPlaceSize))
+        throw TooLargeToRewriteError(shown, static_cast<std::uint64_t>(old.status.st_size));
+    // Another save of the same file waits here instead of mixing its bytes with these, but not
+    // for ever: a holder that does not let go means the file is in use.
+    if (fs.Lock(file.get(), kLockPatience) == EWOULDBLOCK)
+        throw FileError(EWOULDBLOCK, FileStep::OpenForWriting, shown);
+    const std::string before = ReadAll(fs, file.get(), shown, maxInPlaceSize);
+    if (before.size() > maxInPlaceSize)
+        throw TooLargeToRewriteError(shown, before.size());
+    if (bytes.size() > before.size()) {
         // A full disk shows here, before the old bytes are touched.
         const int error = fs.Reserve(file.get(), static_cast<off_t>(bytes.size()));
         if (error && error != EOPNOTSUPP && error != ENOSYS && error != EINVAL)
@@ -136,12 +221,12 @@ void WriteInPlace(FileSystem& fs, FileHandle& file, bool readable, std::string_v
         if (int error = fs.Seek(file.get(), 0))
             throw FileError(error, FileStep::Write, shown);
         WriteAll(fs, file.get(), bytes, shown);
-        if (bytes.size() < old.size())
+        if (bytes.size() < before.size())
             if (int error = fs.Truncate(file.get(), static_cast<off_t>(bytes.size())))
                 throw FileError(error, FileStep::Write, shown);
         Flush(fs, file.get(), shown);
-    } catch (const InOutError&) {
-        PutBack(fs, file.get(), old);
+    } catch (const InOutError& error) {
+        PutBack(fs, file.get(), target, before, error);
         throw;
     }
     if (int error = file.Close())
@@ -150,9 +235,10 @@ void WriteInPlace(FileSystem& fs, FileHandle& file, bool readable, std::string_v
 
 } // namespace
 
-void SaveFile(FileSystem& fs, const std::string& path, std::string_view bytes) {
+void SaveFile(FileSystem& fs, const std::string& path, std::string_view bytes,
+              const SaveRules& rules) {
     const SaveTarget target = ResolveSaveTarget(fs, path);
-    RemoveLeftoverTemporaries(fs, target);
+    RemoveLeftoverTemporaries(fs, target, rules.isLeftover);
     if (!target.exists) {
         ReplaceByRename(fs, target, bytes, nullptr);
         return;
@@ -161,7 +247,7 @@ void SaveFile(FileSystem& fs, const std::string& path, std::string_view bytes) {
     RefuseUnreplaceable(target.status, shown);
 
     // Opening it proves this user may write it; O_NONBLOCK keeps a pipe swapped in meanwhile
-    // from blocking.
+    // from blocking, and a lease another program holds from stalling the open.
     constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     FileHandle file(fs);
     bool readable = true;
@@ -172,15 +258,16 @@ void SaveFile(FileSystem& fs, const std::string& path, std::string_view bytes) {
     }
     if (error)
         throw FileError(error, FileStep::OpenForWriting, shown);
-    struct stat status {};
-    if (int statusError = fs.Status(file.get(), status))
+    OldFile old{file.get(), {}};
+    if (int statusError = fs.Status(file.get(), old.status))
         throw FileError(statusError, FileStep::Inspect, shown);
-    RefuseUnreplaceable(status, shown);
+    RefuseUnreplaceable(old.status, shown);
+    RefuseKernelFileSystem(fs, file.get(), shown);
 
     // A second name of the file would keep the old bytes after a rename.
-    if (status.st_nlink == 1 && ReplaceByRename(fs, target, bytes, &status))
+    if (old.status.st_nlink == 1 && ReplaceByRename(fs, target, bytes, &old))
         return;
-    WriteInPlace(fs, file, readable, bytes, shown);
+    WriteInPlace(fs, file, old, readable, bytes, target, rules.maxInPlaceSize);
 }
 
 } // namespace veltrane

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <unistd.h>
 
 namespace veltrane {
@@ -24,7 +25,63 @@ std::string Joined(const std::string& folder, const std::string& name) {
     return folder.ends_with('/') ? folder + name : folder + "/" + name;
 }
 
+// File systems whose files are the kernel's settings and views, never data on a disk.
+const char* KernelFileSystemName(unsigned long type) {
+    switch (type) {
+    case PROC_SUPER_MAGIC:
+        return "procfs";
+    case SYSFS_MAGIC:
+        return "sysfs";
+    case DEBUGFS_MAGIC:
+        return "debugfs";
+    case TRACEFS_MAGIC:
+        return "tracefs";
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+        return "cgroupfs";
+    case SECURITYFS_MAGIC:
+        return "securityfs";
+    case BPF_FS_MAGIC:
+        return "bpffs";
+    case 0x62656570: // CONFIGFS_MAGIC
+        return "configfs";
+    case PSTOREFS_MAGIC:
+        return "pstore";
+    case EFIVARFS_MAGIC:
+        return "efivarfs";
+    case BINFMTFS_MAGIC:
+        return "binfmt_misc";
+    case SELINUX_MAGIC:
+        return "selinuxfs";
+    case SMACK_MAGIC:
+        return "smackfs";
+    case NSFS_MAGIC:
+        return "nsfs";
+    case DEVPTS_SUPER_MAGIC:
+        return "devpts";
+    case 0x65735543: // FUSE_CTL_SUPER_MAGIC
+        return "fusectl";
+    case 0x19800202: // the POSIX message queues' mqueue
+        return "mqueue";
+    case RDTGROUP_SUPER_MAGIC:
+        return "resctrl";
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace
+
+void RefuseKernelFileSystem(FileSystem& fs, int fd, const std::string& shownPath) {
+    unsigned long type = 0;
+    // A file system that cannot say what it is is no kernel one: those always can.
+    if (fs.FileSystemType(fd, type) != 0)
+        return;
+    if (const char* name = KernelFileSystemName(type))
+        throw InOutError(io_code::AccessDenied, shownPath + " is part of the kernel's " + name +
+                                                    ", a setting of the system, not a file on a "
+                                                    "disk");
+}
 
 void RefuseIfNotRegular(const struct stat& status, const std::string& shownPath) {
     if (S_ISREG(status.st_mode))
@@ -60,11 +117,13 @@ SaveTarget ResolveSaveTarget(FileSystem& fs, const std::string& path) {
         if (int error = target.folder.OpenAt(base, folderPath, O_PATH | O_DIRECTORY | O_CLOEXEC))
             throw FileError(error, FileStep::ReachFolder, target.shownPath);
         if (int error = fs.StatAt(target.folder.get(), target.name, target.status)) {
-            if (error == ENOENT)
-                return target;
-            throw FileError(error, FileStep::Inspect, target.shownPath);
+            if (error != ENOENT)
+                throw FileError(error, FileStep::Inspect, target.shownPath);
+            RefuseKernelFileSystem(fs, target.folder.get(), target.shownPath);
+            return target;
         }
         if (!S_ISLNK(target.status.st_mode)) {
+            RefuseKernelFileSystem(fs, target.folder.get(), target.shownPath);
             target.exists = true;
             return target;
         }

@@ -33,4 +33,8 @@ void RefuseUnreplaceable(const struct stat& status, const std::string& shownPath
 // Code 5 for anything at a path that is not a regular file, naming what it is.
 void RefuseIfNotRegular(const struct stat& status, const std::string& shownPath);
 
+// Code 5 when `fd` (a file or a folder) lies on a file system of the kernel's own, such as
+// procfs or sysfs: what looks like a file there is a setting, and writing it changes the system.
+void RefuseKernelFileSystem(FileSystem& fs, int fd, const std::string& shownPath);
+
 } // namespace veltrane

@@ -288,6 +288,11 @@ void TForm1::Button1Click(QObject*) {
     if (!SaveDialog1->Execute())
         return;
     const std::string path = QFile::encodeName(SaveDialog1->FileName).toStdString();
+    // Replacing a boot.ini asks nothing; any other file would be lost, so the user decides.
+    if (WhatSaveReplaces(path) == Replaced::OtherFile &&
+        !AskYesNo(tr("%1 is not a boot.ini. Replace it?").arg(SaveDialog1->FileName),
+                  QStringLiteral("ReplaceQuestion")))
+        return;
     WriteBootIni(path, ReadControls());
     ApplicationMessageBox(QStringLiteral("Done."), QStringLiteral("!"));
 }

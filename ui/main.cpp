@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "core/file_system.h"
 #include "ui/Unit1.h"
 #include "ui/application.h"
 #include "ui/command_line.h"
@@ -27,6 +28,8 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before anything writes a file: past a file-size limit a write must fail, not kill.
+    veltrane::IgnoreFileSizeSignal();
     using veltrane::ui::Invocation;
     // Help and version need no display; Qt's own options are only known once it has started.
     const Invocation early = veltrane::ui::ParseArguments(Arguments(argc, argv));

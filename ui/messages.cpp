@@ -27,6 +27,17 @@ void ApplicationMessageBox(const QString& text, const QString& caption) {
     ShowOkBox(QMessageBox::NoIcon, caption, text, QStringLiteral("MessageBox"));
 }
 
+bool AskYesNo(const QString& text, const QString& objectName) {
+    QMessageBox box(QMessageBox::Question, QString::fromLatin1(kApplicationTitle), text,
+                    QMessageBox::Yes | QMessageBox::No);
+    box.setObjectName(objectName);
+    box.setWindowModality(Qt::ApplicationModal);
+    // A wrong Enter must not destroy a file.
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void ShowNotice(const QString& text) {
     ShowOkBox(QMessageBox::Information, QString::fromLatin1(kApplicationTitle), text,
               QStringLiteral("NoticeBox"));

@@ -18,4 +18,8 @@ void ApplicationMessageBox(const QString& text, const QString& caption);
 // An application-modal information box captioned with the application's title.
 void ShowNotice(const QString& text);
 
+// An application-modal question captioned with the application's title, with Yes and No, No
+// the default. True when the user answers Yes.
+bool AskYesNo(const QString& text, const QString& objectName);
+
 } // namespace veltrane::ui

@@ -5,12 +5,16 @@
 #include "test_files.h"
 
 #include <cctype>
+#include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,8 +43,9 @@ std::string Drain(int fd) {
 }
 
 // Runs the program in `dir` with `args`; its standard output goes to `output` when one is given.
+// With a file-size limit, SIGXFSZ is at its default, as in a fresh shell: the program must cope.
 Outcome RunCli(const std::string& dir, const std::vector<std::string>& args,
-               const char* output = nullptr) {
+               const char* output = nullptr, std::optional<rlim_t> fileSizeLimit = std::nullopt) {
     int out[2], err[2];
     if (::pipe(out) != 0 || ::pipe(err) != 0)
         return {};
@@ -52,6 +57,12 @@ Outcome RunCli(const std::string& dir, const std::vector<std::string>& args,
         ::close(err[0]);
         if (::chdir(dir.c_str()) != 0)
             ::_exit(127);
+        if (fileSizeLimit) {
+            std::signal(SIGXFSZ, SIG_DFL);
+            const rlimit limit{*fileSizeLimit, *fileSizeLimit};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                ::_exit(127);
+        }
         std::vector<char*> argv = {const_cast<char*>(VELTRANE_CLI)};
         for (const auto& arg : args)
             argv.push_back(const_cast<char*>(arg.c_str()));
@@ -89,8 +100,9 @@ struct CliCase {
     std::vector<std::string> args;
     int status;
     std::string errLine;                // the whole of stderr, without its line end
-    std::optional<std::string> written; // out.ini afterwards; nullopt: not there
+    std::optional<std::string> written; // the output afterwards; nullopt: not there
     std::function<void(const TempDir&)> arrange = [](const TempDir&) {};
+    std::string output = "out.ini";
 
     friend void PrintTo(const CliCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -105,9 +117,9 @@ TEST_P(CliTest, exitStatusMessageAndBytes) {
     EXPECT_EQ(outcome.status, row.status) << outcome.err;
     EXPECT_EQ(outcome.err, row.errLine.empty() ? "" : row.errLine + "\n");
     if (row.written) {
-        EXPECT_EQ(ReadBytes(dir / "out.ini"), *row.written);
+        EXPECT_EQ(ReadBytes(dir / row.output), *row.written);
     } else {
-        EXPECT_FALSE(test::Exists(dir / "out.ini"));
+        EXPECT_FALSE(test::Exists(dir / row.output));
     }
 }
 
@@ -177,8 +189,38 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 "ze\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\x01\x00\x01\x00\r"s,
                 [](const TempDir& d) { Arrange(d, "old.ini", kEmptyFile); }},
-        CliCase{"replacesAnExistingFile", Write({}), 0, "", kDefaultFile,
-                [](const TempDir& d) { Arrange(d, "out.ini", std::string(500, 'x')); }}),
+        CliCase{"optionGivenTwiceTakesTheLastValue",
+                Write({"--name1", "first", "--name1", "GPFM 1.5b"}), 0, "", kDefaultFile},
+        CliCase{"doubleDashEndsTheOptions",
+                {"write", "--", "-out.ini"},
+                0,
+                "",
+                kDefaultFile,
+                [](const TempDir&) {},
+                "-out.ini"}),
+    [](const auto& info) { return info.param.name; });
+
+const std::string kNotABootIni = "my notes, not a boot.ini\n";
+
+// A boot.ini is replaced without a question; any other file only when the user says so.
+INSTANTIATE_TEST_SUITE_P(
+    Replacing, CliTest,
+    testing::Values(
+        CliCase{"aBootIni", Write({}), 0, "", kDefaultFile,
+                [](const TempDir& d) { Arrange(d, "out.ini", kEmptyFile); }},
+        CliCase{"aBootIniWhoseTextsBreakTheRule", Write({}), 0, "", kDefaultFile,
+                [](const TempDir& d) { Arrange(d, "out.ini", kEscapeInName1); }},
+        CliCase{"anEmptyFile", Write({}), 0, "", kDefaultFile,
+                [](const TempDir& d) { Arrange(d, "out.ini", ""); }},
+        CliCase{"notABootIniIsRefused", Write({}), 1,
+                "veltrane-cli: out.ini is not a boot.ini; give --force to replace it anyway",
+                kNotABootIni, [](const TempDir& d) { Arrange(d, "out.ini", kNotABootIni); }},
+        CliCase{"notABootIniWithForce", Write({"--force"}), 0, "", kDefaultFile,
+                [](const TempDir& d) { Arrange(d, "out.ini", kNotABootIni); }},
+        CliCase{"theStartOfABootIniIsNoBootIni", Write({}), 1,
+                "veltrane-cli: out.ini is not a boot.ini; give --force to replace it anyway",
+                kDefaultFile.substr(0, 60),
+                [](const TempDir& d) { Arrange(d, "out.ini", kDefaultFile.substr(0, 60)); }}),
     [](const auto& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -321,6 +363,19 @@ INSTANTIATE_TEST_SUITE_P(
                 "veltrane-cli: File access denied: pipe.ini is a named pipe, not a regular file.",
                 std::nullopt,
                 [](const TempDir& d) { ::mkfifo((d / "pipe.ini").c_str(), 0666); }},
+        CliCase{"checkSocket",
+                {"check", "sock.ini"},
+                1,
+                "veltrane-cli: File access denied: sock.ini is a socket, not a regular file.",
+                std::nullopt,
+                [](const TempDir& d) {
+                    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                    sockaddr_un address{};
+                    address.sun_family = AF_UNIX;
+                    (d / "sock.ini").copy(address.sun_path, sizeof address.sun_path - 1);
+                    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+                    ::close(fd);
+                }},
         CliCase{"writeOverAFolder",
                 {"write", "card"},
                 1,
@@ -433,6 +488,39 @@ TEST(CliShowTest, controlCharactersAreEscapedForPeopleAndExactForScripts) {
     EXPECT_EQ(json.out.find('\x1B'), std::string::npos);
     EXPECT_EQ(nlohmann::json::parse(json.out)["entries"][0]["name"], "\x1B]0;PWNED\x07\x1B[2J");
 }
+
+struct LimitCase {
+    const char* name;
+    rlim_t limit;
+    std::optional<std::string> old; // out.ini before
+    friend void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CliFileSizeLimitTest : public testing::TestWithParam<LimitCase> {};
+
+// A file-size limit is an error with its own words, not a death by SIGXFSZ or a "Disk full".
+TEST_P(CliFileSizeLimitTest, isReportedAndLeavesNothingBehind) {
+    const LimitCase& row = GetParam();
+    TempDir dir;
+    if (row.old)
+        WriteBytes(dir / "out.ini", *row.old);
+    const Outcome outcome = RunCli(dir.path(), {"write", "out.ini"}, nullptr, row.limit);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "veltrane-cli: I/O error 223: out.ini would be larger than the "
+                           "file-size limit allows.\n");
+    if (row.old) {
+        EXPECT_EQ(ReadBytes(dir / "out.ini"), *row.old);
+    } else {
+        EXPECT_FALSE(test::Exists(dir / "out.ini"));
+    }
+    EXPECT_EQ(test::TemporaryFilesBelow(dir.path()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, CliFileSizeLimitTest,
+                         testing::Values(LimitCase{"zeroNewFile", 0, std::nullopt},
+                                         LimitCase{"zeroOverABootIni", 0, kEmptyFile},
+                                         LimitCase{"sixtyFourBytesOverABootIni", 64, kEmptyFile}),
+                         [](const auto& info) { return info.param.name; });
 
 class CliOutputTest : public testing::TestWithParam<std::vector<std::string>> {};
 

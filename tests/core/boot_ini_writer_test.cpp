@@ -57,7 +57,8 @@ TEST(WriteBootIniTest, relativePathWritesIntoTheWorkingFolder) {
     EXPECT_EQ(ReadBytes(dir / "boot.ini"), kDefaultFile);
 }
 
-TEST(WriteBootIniTest, removesLeftoversOfAnInterruptedSaveOnly) {
+// Only the name differs between these: what else proves a leftover is tested with the sweep.
+TEST(WriteBootIniTest, removesLeftoversOfThisTargetOnly) {
     TempDir dir;
     const std::vector<std::string> leftovers = {".veltrane-boot.ini-Ab3xZ9.tmp",
                                                 ".veltrane-boot.ini-000000.tmp"};
@@ -66,15 +67,16 @@ TEST(WriteBootIniTest, removesLeftoversOfAnInterruptedSaveOnly) {
         ".veltrane-other.ini-Ab3xZ9.tmp", // another target's
         ".veltrane-boot.ini-Ab3x_9.tmp",  // not our alphabet
         "boot.ini.tmp"};
+    const std::string leftover = kDefaultFile.substr(0, 30); // a save killed while writing
     for (const auto& name : leftovers)
-        WriteBytes(dir / name, "stale");
+        WriteBytes(dir / name, leftover, 0600);
     for (const auto& name : strangers)
-        WriteBytes(dir / name, "keep");
+        WriteBytes(dir / name, leftover, 0600);
     WriteBootIni(dir / "boot.ini", DefaultBootConfiguration());
     for (const auto& name : leftovers)
         EXPECT_FALSE(test::Exists(dir / name)) << name;
     for (const auto& name : strangers)
-        EXPECT_EQ(ReadBytes(dir / name), "keep") << name;
+        EXPECT_EQ(ReadBytes(dir / name), leftover) << name;
 }
 
 TEST(WriteBootIniTest, keepsTheModeOfAnExistingFile) {

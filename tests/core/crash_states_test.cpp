@@ -7,6 +7,7 @@
 // not flushed may or may not have reached the disk, write by write; a new name, a rename or a
 // removal may or may not have reached it, in the order they were made, until its folder is
 // flushed.
+#include "child_process.h"
 #include "core/boot_configuration.h"
 #include "core/boot_ini_layout.h"
 #include "core/boot_ini_writer.h"
@@ -224,6 +225,7 @@ struct CrashCase {
     // In place, a shorter file can only be cut after it is written: until its data is flushed
     // a power cut (or a kill between the two) can leave a mix. Everywhere else it never can.
     bool mixPossibleUntilFlushed;
+    bool needsRoot = false;
 
     friend void PrintTo(const CrashCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -232,6 +234,8 @@ class CrashStateTest : public testing::TestWithParam<CrashCase> {};
 
 TEST_P(CrashStateTest, everyCrashLeavesTheOldOrTheNewFile) {
     const CrashCase& row = GetParam();
+    if (row.needsRoot && !test::RunningAsRoot())
+        GTEST_SKIP() << "arranging this needs root";
     TempDir dir;
     if (row.old)
         test::WriteBytes(dir / "boot.ini", *row.old);
@@ -283,12 +287,22 @@ INSTANTIATE_TEST_SUITE_P(
                     CrashCase{"renameOverOldFile", "old\r\n", Nothing, false},
                     CrashCase{"renameWithALeftoverToClear", "old\r\n",
                               [](const TempDir& d) {
-                                  test::WriteBytes(d / ".veltrane-boot.ini-Dead01.tmp", "leftover");
+                                  test::WriteBytes(d / ".veltrane-boot.ini-Dead01.tmp",
+                                                   test::DefaultBootIni().substr(0, 20), 0600);
                               },
                               false},
                     CrashCase{"inPlaceGrowing", "old\r\n", SecondName, false},
                     CrashCase{"inPlaceSameLength", std::string(129, 'o'), SecondName, false},
-                    CrashCase{"inPlaceShrinking", std::string(4096, 'o'), SecondName, true}),
+                    CrashCase{"inPlaceShrinking", std::string(4096, 'o'), SecondName, true},
+                    // Root keeps another user's file theirs by giving the new file away; that
+                    // must not cost the rename, or a crash could mix old and new.
+                    CrashCase{"rootReplacingAnotherUsersFile", std::string(4096, 'o'),
+                              [](const TempDir& d) {
+                                  ASSERT_EQ(::chown((d / "boot.ini").c_str(), test::NobodyUser(),
+                                                    test::NobodyGroup()),
+                                            0);
+                              },
+                              false, true}),
     [](const auto& info) { return info.param.name; });
 
 } // namespace

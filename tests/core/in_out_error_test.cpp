@@ -85,11 +85,20 @@ INSTANTIATE_TEST_SUITE_P(
                   "File access denied: /media/card/gp32/boot.ini is a folder"},
         ErrnoCase{"diskFull", ENOSPC, FileStep::Write, 101,
                   "Disk full: there is no space left on the disk for /media/card/gp32/boot.ini"},
-        ErrnoCase{"fileTooLarge", EFBIG, FileStep::Write, 101,
-                  "Disk full: /media/card/gp32/boot.ini would grow beyond the largest file size "
-                  "allowed"},
+        // A file-size limit is no full disk.
+        ErrnoCase{"fileTooLarge", EFBIG, FileStep::Write, 223,
+                  "I/O error 223: /media/card/gp32/boot.ini would be larger than the file-size "
+                  "limit allows"},
         ErrnoCase{"inUse", ETXTBSY, FileStep::OpenForWriting, 32,
                   "I/O error 32: /media/card/gp32/boot.ini is in use by another program"},
+        ErrnoCase{"lockedOrLeased", EWOULDBLOCK, FileStep::OpenForReading, 32,
+                  "I/O error 32: /media/card/gp32/boot.ini is in use by another program"},
+        ErrnoCase{"noDeviceBehind", ENXIO, FileStep::OpenForReading, 5,
+                  "File access denied: /media/card/gp32/boot.ini is a special file with no "
+                  "device behind it, not a regular file"},
+        ErrnoCase{"quotaUsedUp", EDQUOT, FileStep::Write, 101,
+                  "Disk full: the disk quota is used up, so /media/card/gp32/boot.ini cannot be "
+                  "written"},
         ErrnoCase{"deviceError", EIO, FileStep::Write, 1117,
                   "I/O error 1117: Input/output error while writing /media/card/gp32/boot.ini"}),
     [](const auto& info) { return info.param.name; });

@@ -26,10 +26,13 @@ using test::ReadBytes;
 using test::TempDir;
 using test::WriteBytes;
 
-// Save n's values; every one has the same length, so that in place no save shortens the file.
-BootConfiguration Numbered(int n) {
+// Save n's values. With `varyingLength` each save has a length of its own, so that in place
+// saves that interleaved their writes and cuts would show as a mix, never as one whole file.
+BootConfiguration Numbered(int n, bool varyingLength = false) {
     BootConfiguration c = DefaultBootConfiguration();
     c.EntryNames[0] = "save " + std::to_string(1000 + n);
+    if (varyingLength)
+        c.EntryNames[1] = std::string(static_cast<std::size_t>(n * 37 % 101), 'a' + n % 26);
     return c;
 }
 
@@ -54,7 +57,7 @@ TEST_P(ConcurrentSaveTest, everySaveSucceedsAndTheFileIsOneOfThemWhole) {
     }
     std::set<std::string> possible;
     for (int n = 0; n < row.savesAtOnce; ++n)
-        possible.insert(BootIniBytes(Numbered(n)));
+        possible.insert(BootIniBytes(Numbered(n, row.inPlace)));
 
     for (int round = 0; round < row.rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -69,7 +72,7 @@ TEST_P(ConcurrentSaveTest, everySaveSucceedsAndTheFileIsOneOfThemWhole) {
                 char ignored;
                 (void)!::read(gate[0], &ignored, 1);
                 try {
-                    WriteBootIni(path, Numbered(n));
+                    WriteBootIni(path, Numbered(n, row.inPlace));
                     ::_exit(0);
                 } catch (const InOutError& error) {
                     ::_exit(error.code() & 0xFF);
@@ -102,15 +105,16 @@ TEST(LeftoverTest, aLiveSavesFileStaysAndADeadSavesFileGoes) {
     TempDir dir;
     const std::string live = dir / ".veltrane-boot.ini-Live01.tmp";
     const std::string dead = dir / ".veltrane-boot.ini-Dead01.tmp";
-    WriteBytes(live, "in progress");
-    WriteBytes(dead, "left by a save that died");
+    // What saves leave: nothing yet, or the start of a boot.ini.
+    WriteBytes(live, test::DefaultBootIni().substr(0, 40), 0600);
+    WriteBytes(dead, test::DefaultBootIni().substr(0, 40), 0600);
     // A save in progress holds the lock on its file for as long as the file exists.
     const int fd = ::open(live.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
 
     WriteBootIni(dir / "boot.ini", DefaultBootConfiguration());
-    EXPECT_EQ(ReadBytes(live), "in progress");
+    EXPECT_EQ(ReadBytes(live), test::DefaultBootIni().substr(0, 40));
     EXPECT_FALSE(test::Exists(dead));
 
     ::close(fd); // the save in progress died

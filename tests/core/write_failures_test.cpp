@@ -127,6 +127,17 @@ Arranged ReadOnlyFolder(const TempDir& dir, bool withFile) {
     return Plain(dir, "card/boot.ini");
 }
 
+// A folder `card` with `mode` that `owner` owns, holding nobody's boot.ini when `withFile`.
+Arranged WriteOnlyFolder(const TempDir& dir, mode_t mode, uid_t owner, bool withFile) {
+    ::mkdir((dir / "card").c_str(), 0777);
+    if (withFile) {
+        WriteBytes(dir / "card/boot.ini", kOld, 0644);
+        Own(dir / "card/boot.ini", test::NobodyUser(), test::NobodyGroup(), 0644);
+    }
+    Own(dir / "card", owner, owner, mode);
+    return Plain(dir, "card/boot.ini");
+}
+
 Arranged SecondName(const TempDir& dir) {
     const Arranged arranged = OldFile(dir);
     (void)!::link(arranged.finalPath.c_str(), (dir / "other.ini").c_str());
@@ -214,9 +225,26 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"readOnlyFolderNewFile",
                  [](const TempDir& d) { return ReadOnlyFolder(d, false); }, kUnprivileged, 5,
                  After::Absent},
-        SaveCase{"fullDisk", [](const TempDir& d) { return OldFile(d); }, ChildOptions{false, 64},
-                 101, After::Old, Meta{Me, MyGroup, 0644, 1}},
-        SaveCase{"fullDiskInPlace", SecondName, ChildOptions{false, 64}, 101, After::Old,
+        // A folder one may write but not read cannot be flushed: the save still succeeded.
+        SaveCase{"writeOnlyFolderOfAnotherUser",
+                 [](const TempDir& d) { return WriteOnlyFolder(d, 0733, Root(), true); },
+                 kUnprivileged, 0, After::New,
+                 Meta{test::NobodyUser, test::NobodyGroup, 0644, 1}, true},
+        SaveCase{"writeOnlyFolderOfAnotherUserNewFile",
+                 [](const TempDir& d) { return WriteOnlyFolder(d, 0733, Root(), false); },
+                 kUnprivileged, 0, After::New, std::nullopt, true},
+        SaveCase{"ownWriteOnlyFolder",
+                 [](const TempDir& d) {
+                     return WriteOnlyFolder(d, 0300, test::NobodyUser(), true);
+                 },
+                 kUnprivileged, 0, After::New,
+                 Meta{test::NobodyUser, test::NobodyGroup, 0644, 1}, true},
+        // A file-size limit is reported as what it is, not as a full disk.
+        SaveCase{"fileSizeLimit64", [](const TempDir& d) { return OldFile(d); },
+                 ChildOptions{false, 64}, 223, After::Old, Meta{Me, MyGroup, 0644, 1}},
+        SaveCase{"fileSizeLimit0NewFile", [](const TempDir& d) { return Plain(d, "boot.ini"); },
+                 ChildOptions{false, 0}, 223, After::Absent},
+        SaveCase{"fileSizeLimitInPlace", SecondName, ChildOptions{false, 64}, 223, After::Old,
                  Meta{Me, MyGroup, 0644, 2},
                  false,
                  [](const TempDir& d) { EXPECT_EQ(ReadBytes(d / "other.ini"), kOld); }},
@@ -272,6 +300,12 @@ INSTANTIATE_TEST_SUITE_P(
                  kUnprivileged, 5, After::Absent, std::nullopt, true, StillALink},
         SaveCase{"ownLinkInSharedFolder",
                  [](const TempDir& d) { return LinkInSharedFolder(d, Root(), Root(), true); },
+                 kAsMe, 0, After::New, std::nullopt, true, StillALink},
+        // The saver's own link is followed in a shared folder of whoever's.
+        SaveCase{"ownLinkInAnotherUsersSharedFolder",
+                 [](const TempDir& d) {
+                     return LinkInSharedFolder(d, test::NobodyUser(), Root(), true);
+                 },
                  kAsMe, 0, After::New, std::nullopt, true, StillALink},
         SaveCase{"folderOwnersLinkInSharedFolder",
                  [](const TempDir& d) {

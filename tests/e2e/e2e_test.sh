@@ -69,10 +69,11 @@ stop() {
     pid=
 }
 
-# Saves through the dialog to $1 and closes the "Done." box. The command is started by the
-# rest of the arguments (Ctrl+S without them).
-make_boot_ini() {
-    local path=$1 dialog done_box
+# Runs the command with the rest of the arguments (Ctrl+S without them) and confirms $1 in the
+# save dialog, then closes the box titled $box that follows ("!" for "Done.").
+box='!'
+save_as() {
+    local path=$1 dialog shown
     shift
     if (($#)); then "$@"; else xdotool key --delay 20 ctrl+s; fi
     dialog=$(wait_window 'Save As')
@@ -80,10 +81,15 @@ make_boot_ini() {
     xdotool key --delay 20 ctrl+a
     xdotool type --delay 20 "$path"
     xdotool key Return
-    done_box=$(wait_window '!')
-    xdotool windowfocus --sync "$done_box"
+    shown=$(wait_window "$box")
+    kill -0 "$pid" 2>/dev/null || fail "the program ended"
+    xdotool windowfocus --sync "$shown"
     xdotool key Return
-    wait_for "the box to close" no_window '!'
+    wait_for "the box to close" no_window "$box"
+}
+
+make_boot_ini() {
+    box='!' save_as "$@"
 }
 
 start
@@ -175,4 +181,15 @@ cmp "$work/card/start.ini" <(printf 'ze\r\nGPFM 1.5b\r\nPC-Link\r\nComi\r\nOpenS
     fail "the window did not keep its start values"
 stop
 
-echo "3 passed, 0 failed"
+# Under a file-size limit, with SIGXFSZ as a shell leaves it, the save fails with an error box
+# and the program carries on, leaving nothing behind.
+HOME=$work LANG=C.UTF-8 prlimit --fsize=64 "$veltrane" &
+pid=$!
+window=$(wait_window 'Veltrane v1.5')
+xdotool windowfocus --sync "$window"
+box='Veltrane' save_as "$work/card/limited.ini"
+[[ ! -e "$work/card/limited.ini" ]] || fail "a file was written beyond the limit"
+[[ -z "$(find "$work/card" -name '.veltrane-*')" ]] || fail "a temporary file was left"
+stop
+
+echo "4 passed, 0 failed"

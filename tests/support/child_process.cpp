@@ -2,6 +2,7 @@
 #include "child_process.h"
 
 #include "core/boot_ini_writer.h"
+#include "core/file_system.h"
 #include "core/in_out_error.h"
 
 #include <csignal>
@@ -41,7 +42,7 @@ int RunInChild(const ChildOptions& options, const std::function<int()>& body) {
                 options.beforeDropping();
             bool ready = true;
             if (options.fileSizeLimit) {
-                std::signal(SIGXFSZ, SIG_IGN);
+                IgnoreFileSizeSignal();
                 const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
                 ready = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
             }
@@ -63,6 +64,34 @@ int RunInChild(const ChildOptions& options, const std::function<int()>& body) {
     if (pid > 0)
         ::waitpid(pid, nullptr, 0);
     return result;
+}
+
+bool Holder::Start(const std::function<bool()>& take) {
+    Stop();
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return false;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::close(ready[0]);
+        const char ok = take() ? 1 : 0;
+        (void)!::write(ready[1], &ok, 1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char ok = 0;
+    const bool started = pid_ > 0 && ::read(ready[0], &ok, 1) == 1 && ok == 1;
+    ::close(ready[0]);
+    return started;
+}
+
+void Holder::Stop() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
 }
 
 int SaveInChild(const std::string& path, const ChildOptions& options,

@@ -18,13 +18,32 @@ bool RunningAsRoot();
 
 struct ChildOptions {
     bool unprivileged = false;              // become nobody (only when running as root)
-    std::optional<rlim_t> fileSizeLimit;    // RLIMIT_FSIZE, with SIGXFSZ ignored
+    std::optional<rlim_t> fileSizeLimit;    // RLIMIT_FSIZE, SIGXFSZ set up as the programs do
     std::function<void()> beforeDropping{}; // runs first, with every privilege
 };
 
 // Runs `body` in a forked child, so that what it changes about the process touches nothing
 // else. Returns what `body` returned, or -1 when the child could not run it or died.
 int RunInChild(const ChildOptions& options, const std::function<int()>& body);
+
+// A process that takes something (a lock, a lease) and holds it until this object goes, as
+// another program would that does not let go.
+class Holder {
+public:
+    Holder() = default;
+    Holder(const Holder&) = delete;
+    Holder& operator=(const Holder&) = delete;
+    ~Holder() { Stop(); }
+
+    // Runs `take` in the new process; true once it has taken what it holds.
+    bool Start(const std::function<bool()>& take);
+    // Adopts a process started elsewhere, to be killed with the others.
+    void Adopt(pid_t pid) { pid_ = pid; }
+    void Stop();
+
+private:
+    pid_t pid_ = -1;
+};
 
 // A save in a child: 0 when it completed, the I/O error's code, or -1 for anything else.
 int SaveInChild(const std::string& path, const ChildOptions& options,

@@ -4,10 +4,13 @@
 namespace veltrane::test {
 
 const char* OpName(Op op) {
-    constexpr const char* kNames[] = {
-        "OpenAt",   "StatAt",  "ReadLinkAt", "ListFolder", "RenameAt",    "UnlinkAt",
-        "Read",     "Write",   "Seek",       "Status",     "ChangeOwner", "ChangeMode",
-        "Truncate", "Reserve", "Lock",       "Sync",       "Close"};
+    constexpr const char* kNames[] = {"OpenAt",     "StatAt",         "ReadLinkAt",
+                                      "ListFolder", "RenameAt",       "UnlinkAt",
+                                      "Read",       "Write",          "Seek",
+                                      "Status",     "ChangeOwner",    "ChangeMode",
+                                      "Truncate",   "Reserve",        "Lock",
+                                      "Sync",       "Close",          "FileSystemType",
+                                      "CopyAccess", "CopyAttributes", "SetNewFileAccess"};
     return kNames[static_cast<int>(op)];
 }
 
@@ -99,10 +102,10 @@ int ForwardingFileSystem::Reserve(int fd, off_t size) {
     return real_.Reserve(fd, size);
 }
 
-int ForwardingFileSystem::Lock(int fd, bool wait) {
+int ForwardingFileSystem::Lock(int fd, std::chrono::milliseconds patience) {
     if (int error = Intercept(Op::Lock))
         return error;
-    return real_.Lock(fd, wait);
+    return real_.Lock(fd, patience);
 }
 
 int ForwardingFileSystem::Sync(int fd) {
@@ -115,6 +118,31 @@ int ForwardingFileSystem::Close(int fd) {
     const int error = Intercept(Op::Close);
     const int closed = real_.Close(fd);
     return error ? error : closed;
+}
+
+int ForwardingFileSystem::FileSystemType(int fd, unsigned long& type) {
+    type = 0;
+    if (int error = Intercept(Op::FileSystemType))
+        return error;
+    return real_.FileSystemType(fd, type);
+}
+
+int ForwardingFileSystem::CopyAccess(int from, int to) {
+    if (int error = Intercept(Op::CopyAccess))
+        return error;
+    return real_.CopyAccess(from, to);
+}
+
+int ForwardingFileSystem::CopyAttributes(int from, int to) {
+    if (int error = Intercept(Op::CopyAttributes))
+        return error;
+    return real_.CopyAttributes(from, to);
+}
+
+int ForwardingFileSystem::SetNewFileAccess(int folder, int fd, mode_t mode) {
+    if (int error = Intercept(Op::SetNewFileAccess))
+        return error;
+    return real_.SetNewFileAccess(folder, fd, mode);
 }
 
 } // namespace veltrane::test

@@ -23,6 +23,10 @@ enum class Op {
     Lock,
     Sync,
     Close,
+    FileSystemType,
+    CopyAccess,
+    CopyAttributes,
+    SetNewFileAccess,
 };
 
 const char* OpName(Op op);
@@ -45,9 +49,13 @@ public:
     int ChangeMode(int fd, mode_t mode) override;
     int Truncate(int fd, off_t size) override;
     int Reserve(int fd, off_t size) override;
-    int Lock(int fd, bool wait) override;
+    int Lock(int fd, std::chrono::milliseconds patience) override;
     int Sync(int fd) override;
     int Close(int fd) override; // the descriptor is closed even when the call is failed
+    int FileSystemType(int fd, unsigned long& type) override;
+    int CopyAccess(int from, int to) override;
+    int CopyAttributes(int from, int to) override;
+    int SetNewFileAccess(int folder, int fd, mode_t mode) override;
 
 protected:
     // 0 lets the call through; an errno fails it without calling the system.

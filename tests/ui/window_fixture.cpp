@@ -36,6 +36,7 @@ ModalScript::Step CloseBox(SeenBox& seen) {
     return [&seen](QWidget* widget) {
         auto* box = qobject_cast<QMessageBox*>(widget);
         QVERIFY(box);
+        QVERIFY2(box->button(QMessageBox::Ok), qPrintable(box->text()));
         seen = {box->windowTitle(),
                 box->text(),
                 box->icon(),

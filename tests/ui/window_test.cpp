@@ -122,7 +122,10 @@ private slots:
     void dialogSettings();
     void cancelWritesAndShowsNothing();
     void nextShowingStartsWithLastPath();
-    void existingFileReplacedWithoutQuestion();
+    void existingBootIniReplacedWithoutQuestion_data();
+    void existingBootIniReplacedWithoutQuestion();
+    void fileThatIsNoBootIniReplacedOnlyOnYes_data();
+    void fileThatIsNoBootIniReplacedOnlyOnYes();
     void missingFolderShowsErrorAndKeepsValues();
 
 private:
@@ -820,21 +823,92 @@ void TestMainWindow::nextShowingStartsWithLastPath() {
     QVERIFY(firstStart != path);
 }
 
-void TestMainWindow::existingFileReplacedWithoutQuestion() {
+void TestMainWindow::existingBootIniReplacedWithoutQuestion_data() {
+    QTest::addColumn<QByteArray>("old");
+    static constexpr char kOther[] = "ah\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\x01\x00\xFF\xFF\r";
+    QTest::addRow("another boot.ini") << QByteArray(kOther, sizeof kOther - 1);
+    // Texts another tool wrote, which the window would have changed: still a boot.ini.
+    static constexpr char kBroken[] =
+        "ze\r\n\x1B[2J\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\x01\x00\xFF\xFF\r";
+    QTest::addRow("boot.ini whose texts break the rule") << QByteArray(kBroken, sizeof kBroken - 1);
+    QTest::addRow("empty file") << QByteArray();
+}
+
+void TestMainWindow::existingBootIniReplacedWithoutQuestion() {
+    QFETCH(QByteArray, old);
     const QString path = dir->filePath(QStringLiteral("boot.ini"));
     {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write(QByteArray(1000, 'x'));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(old), old.size());
     }
     SeenBox done;
     ModalScript script;
     script.then(ConfirmFile(path));
-    script.then(CloseBox(done)); // an overwrite question here would fail the check below
+    script.then(CloseBox(done)); // a question here would fail the checks below
     form->Button1->click();
     QVERIFY(script.finished());
     QCOMPARE(done.text, QStringLiteral("Done."));
     QCOMPARE(ReadFile(path), DefaultFile());
+}
+
+void TestMainWindow::fileThatIsNoBootIniReplacedOnlyOnYes_data() {
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addRow("yes") << QMessageBox::Yes;
+    QTest::addRow("no") << QMessageBox::No;
+}
+
+// A typed name the dialog's filter does not show, such as notes.txt, must not silently replace
+// a file that is no boot.ini.
+void TestMainWindow::fileThatIsNoBootIniReplacedOnlyOnYes() {
+    QFETCH(QMessageBox::StandardButton, answer);
+    const QString path = dir->filePath(QStringLiteral("notes.txt"));
+    const QByteArray notes("my notes, not a boot.ini\n");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(notes);
+    }
+    QString caption, text;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    bool applicationModal = false;
+    SeenBox done;
+    bool somethingElseShown = false;
+    ModalScript script;
+    script.then(ConfirmFile(path));
+    script.then([&](QWidget* widget) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        QVERIFY(box);
+        caption = box->windowTitle();
+        text = box->text();
+        buttons = box->standardButtons();
+        defaultButton = box->standardButton(box->defaultButton());
+        applicationModal = box->windowModality() == Qt::ApplicationModal;
+        box->button(answer)->click();
+    });
+    if (answer == QMessageBox::Yes) {
+        script.then(CloseBox(done));
+    } else {
+        script.then([&](QWidget* widget) {
+            somethingElseShown = true;
+            widget->close();
+        });
+    }
+    form->Button1->click();
+    QCOMPARE(caption, QStringLiteral("Veltrane"));
+    QCOMPARE(text, QStringLiteral("%1 is not a boot.ini. Replace it?").arg(path));
+    QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(defaultButton, QMessageBox::No);
+    QVERIFY(applicationModal);
+    if (answer == QMessageBox::Yes) {
+        QVERIFY(script.finished());
+        QCOMPARE(done.text, QStringLiteral("Done."));
+        QCOMPARE(ReadFile(path), DefaultFile());
+    } else {
+        QVERIFY(!somethingElseShown);
+        QCOMPARE(ReadFile(path), notes);
+    }
 }
 
 void TestMainWindow::missingFolderShowsErrorAndKeepsValues() {
