@@ -2,9 +2,9 @@
 // WriteBootIni and the reader against what the same bytes cost without them: a bare write, a
 // bare durable atomic write, and a bare read. The argument is the size of each of the 8 texts,
 // 0 for the window's start values.
-#include "core/boot_configuration.h"
-#include "core/boot_ini_reader.h"
-#include "core/boot_ini_writer.h"
+#include "files/boot_ini_file.h"
+#include "format/boot_configuration.h"
+#include "format/boot_ini_parser.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

@@ -4,12 +4,11 @@
 #include "cli/option_values.h"
 #include "cli/show_report.h"
 #include "cli/terminal_text.h"
-#include "core/boot_ini_reader.h"
-#include "core/boot_ini_text.h"
-#include "core/boot_ini_writer.h"
-#include "core/color_contrast.h"
-#include "core/file_error.h"
-#include "core/in_out_error.h"
+#include "errors/error.h"
+#include "files/boot_ini_file.h"
+#include "format/warnings.h"
+#include "words/error_words.h"
+#include "words/warning_words.h"
 
 #include <CLI/CLI.hpp>
 #include <array>
@@ -39,14 +38,20 @@ unless --force is given.
 Exit status: 0 done, 1 a file could not be read or written or is not a boot.ini,
 2 bad command line.)";
 
+// The option that sets a name or a path: --name1 .. --path4.
+std::string OptionFor(const Field& field) {
+    return (field.kind == Field::Kind::EntryName ? "--name" : "--path") +
+           std::to_string(field.entry);
+}
+
 // The command line of `write`, as given: nothing is checked until every option is in.
 struct WriteRequest {
     std::string file;
     std::string from;
     std::string bootDefault;
     std::string selectionDefault;
-    std::array<std::string, 4> names;
-    std::array<std::string, 4> paths;
+    std::array<std::string, kUserEntries> names;
+    std::array<std::string, kUserEntries> paths;
     std::string textColor;
     std::string backgroundColor;
     bool force = false;
@@ -67,12 +72,11 @@ void AddWriteOptions(CLI::App& write, WriteRequest& r) {
         .add_option("--selection-default", r.selectionDefault,
                     "the entry 1..8 the menu highlights first")
         ->type_name("1..8");
-    for (int k = 1; k <= 4; ++k) {
-        const auto i = static_cast<std::size_t>(k - 1);
-        write.add_option("--name" + std::to_string(k), r.names[i],
-                         "name of entry " + std::to_string(k));
-        write.add_option("--path" + std::to_string(k), r.paths[i],
-                         "path of entry " + std::to_string(k) + " on the device");
+    for (std::size_t i = 0; i < kUserEntries; ++i) {
+        const Field name = NameOf(static_cast<int>(i + 1)), path = PathOf(name.entry);
+        write.add_option(OptionFor(name), r.names[i], "name of entry " + std::to_string(i + 1));
+        write.add_option(OptionFor(path), r.paths[i],
+                         "path of entry " + std::to_string(i + 1) + " on the device");
     }
     write.add_option("--text-color", r.textColor, "menu text colour, each channel 0..31")
         ->type_name("R,G,B");
@@ -98,9 +102,9 @@ void CollectChanges(const CLI::App& write, WriteRequest& r) {
         const int value = ParseSelectionDefault("--selection-default", r.selectionDefault);
         r.changes.push_back([value](BootConfiguration& c) { c.SelectionDefault = value; });
     }
-    for (std::size_t i = 0; i < 4; ++i) {
-        const std::string nameOption = "--name" + std::to_string(i + 1);
-        const std::string pathOption = "--path" + std::to_string(i + 1);
+    for (std::size_t i = 0; i < kUserEntries; ++i) {
+        const std::string nameOption = OptionFor(NameOf(static_cast<int>(i + 1)));
+        const std::string pathOption = OptionFor(PathOf(static_cast<int>(i + 1)));
         if (given(nameOption)) {
             std::string text = EncodeText(nameOption, r.names[i]);
             r.changes.push_back([i, text](BootConfiguration& c) { c.EntryNames[i] = text; });
@@ -129,13 +133,11 @@ void Say(std::ostream& err, const std::string& message) {
 int Attempt(const std::string& file, std::ostream& err, const std::function<int()>& command) {
     try {
         return command();
-    } catch (const InOutError& error) {
-        // Its reason names the file already.
-        Say(err, ErrorBoxText(error.what()));
-    } catch (const BootIniFormatError& error) {
-        Say(err, ErrorBoxText(error.what()));
+    } catch (const Error& error) {
+        // Its words name the file already.
+        Say(err, words::ErrorBoxText(words::Message(error)));
     } catch (const std::exception& error) {
-        Say(err, file + ": " + ErrorBoxText(error.what()));
+        Say(err, file + ": " + words::ErrorBoxText(error.what()));
     } catch (...) {
         Say(err, file + ": an unexpected error.");
     }
@@ -170,65 +172,59 @@ std::string Unexpected(const std::vector<std::string>& extras) {
     return "unexpected argument " + first;
 }
 
-int RunParsed(CLI::App* write, CLI::App* show, WriteRequest& request, const std::string& showFile,
-              bool json, const std::string& checkFile, std::ostream& out, std::ostream& err) {
-    if (*write) {
-        try {
-            if (write->count("--from") && request.from.empty())
-                throw UsageError("--from: the file name is empty");
-            CollectChanges(*write, request);
-        } catch (const UsageError& e) {
-            Say(err, e.what());
-            return kExitUsage;
-        }
-        BootConfiguration configuration = DefaultBootConfiguration();
-        if (!request.from.empty()) {
-            const int status = Attempt(request.from, err, [&] {
-                configuration = ReadBootIni(request.from).configuration;
-                return kExitOk;
-            });
-            if (status != kExitOk)
-                return status;
-            // Written back unchanged, such a text would pass on what the tool refuses to write.
-            for (const BrokenText& text : BrokenTexts(configuration)) {
-                if (!write->count(text.option)) {
-                    Say(err, "--from " + request.from + ": " + text.label + ": " +
-                                 DescribeTextProblem(text.problem) + "; give " + text.option +
-                                 " a new value to write this file");
-                    return kExitUsage;
-                }
-            }
-        }
-        for (const auto& change : request.changes)
-            change(configuration);
-        return Attempt(request.file, err, [&] {
-            // Replacing a boot.ini is the job; replacing anything else loses a file.
-            if (!request.force && WhatSaveReplaces(request.file) == Replaced::OtherFile) {
-                Say(err, request.file + " is not a boot.ini; give --force to replace it anyway");
-                return kExitFailed;
-            }
-            WriteBootIni(request.file, configuration);
+int RunWrite(const CLI::App& write, WriteRequest& request, std::ostream& err) {
+    try {
+        if (write.count("--from") && request.from.empty())
+            throw UsageError("--from: the file name is empty");
+        CollectChanges(write, request);
+    } catch (const UsageError& e) {
+        Say(err, e.what());
+        return kExitUsage;
+    }
+    BootConfiguration configuration = DefaultBootConfiguration();
+    if (!request.from.empty()) {
+        const int status = Attempt(request.from, err, [&] {
+            configuration = ReadBootIni(request.from).configuration;
             return kExitOk;
         });
+        if (status != kExitOk)
+            return status;
+        // Written back unchanged, such a text would pass on what the tool refuses to write.
+        for (const Warning& warning : Warnings(configuration)) {
+            if (warning.kind == WarningKind::TextBreaksRule &&
+                !write.count(OptionFor(warning.field))) {
+                Say(err, words::FromFileRefusal(request.from, warning, OptionFor(warning.field)));
+                return kExitUsage;
+            }
+        }
     }
-    if (*show) {
-        return Attempt(showFile, err, [&] {
-            const ParsedBootIni parsed = ReadBootIni(showFile);
-            out << (json ? JsonReport(showFile, parsed) : TextReport(showFile, parsed));
-            return kExitOk;
-        });
-    }
-    return Attempt(checkFile, err, [&] {
-        const ParsedBootIni parsed = ReadBootIni(checkFile);
-        out << Escaped(checkFile) << ": a well-formed boot.ini\n";
-        for (const BrokenText& text : BrokenTexts(parsed.configuration))
-            Say(err, "warning: " + text.label + ": " + DescribeTextProblem(text.problem) +
-                         "; the window shows it changed, and veltrane-cli writes it back only "
-                         "with a new value");
-        const BootConfiguration& c = parsed.configuration;
-        if (const std::string warning = ContrastWarning(c.TextColor, c.BackgroundColor);
-            !warning.empty())
-            Say(err, "warning: " + warning);
+    for (const auto& change : request.changes)
+        change(configuration);
+    return Attempt(request.file, err, [&] {
+        // Replacing a boot.ini is the job; replacing anything else loses a file.
+        if (!request.force && WhatSaveReplaces(request.file) == Replaced::OtherFile) {
+            Say(err, words::NotABootIniRefusal(request.file, "--force"));
+            return kExitFailed;
+        }
+        WriteBootIni(request.file, configuration);
+        return kExitOk;
+    });
+}
+
+int RunShow(const std::string& file, bool json, std::ostream& out, std::ostream& err) {
+    return Attempt(file, err, [&] {
+        const ParsedBootIni parsed = ReadBootIni(file);
+        out << (json ? JsonReport(file, parsed) : TextReport(file, parsed));
+        return kExitOk;
+    });
+}
+
+int RunCheck(const std::string& file, std::ostream& out, std::ostream& err) {
+    return Attempt(file, err, [&] {
+        const ParsedBootIni parsed = ReadBootIni(file);
+        out << Escaped(file) << ": a well-formed boot.ini\n";
+        for (const Warning& warning : Warnings(parsed.configuration))
+            Say(err, words::CheckLine(warning));
         return kExitOk;
     });
 }
@@ -295,7 +291,11 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
                 return kExitUsage;
             }
         }
-        return RunParsed(write, show, request, showFile, json, checkFile, out, err);
+        if (*write)
+            return RunWrite(*write, request, err);
+        if (*show)
+            return RunShow(showFile, json, out, err);
+        return RunCheck(checkFile, out, err);
     } catch (const std::exception& error) {
         Say(err, std::string("unexpected error: ") + error.what());
     } catch (...) {
@@ -314,7 +314,7 @@ int FinishOutput(int status, std::ostream& err) {
         error = errno ? errno : EIO;
     if (!error)
         return status;
-    Say(err, "could not write the output: " + SystemErrorText(error));
+    Say(err, "could not write the output: " + words::SystemErrorText(error));
     return status == kExitOk ? kExitFailed : status;
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "cli/cli_app.h"
-#include "core/file_system.h"
+#include "files/file_system.h"
 
 #include <iostream>
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "cli/option_values.h"
 
-#include "core/ansi_code_page.h"
-#include "core/boot_ini_text.h"
+#include "format/ansi_code_page.h"
+#include "format/boot_configuration.h"
+#include "format/text_rule.h"
+#include "words/text_words.h"
 
 #include <charconv>
 #include <optional>
@@ -22,6 +24,9 @@ std::optional<int> WholeNumber(const std::string& text, int min, int max) {
     return value;
 }
 
+constexpr int kMax = static_cast<int>(kChannelMax);
+const std::string kEntryRange = "1.." + std::to_string(kEntries);
+
 [[noreturn]] void Refuse(const std::string& option, const std::string& expected,
                          const std::string& value) {
     throw UsageError(option + ": expected " + expected + ", got '" + value + "'");
@@ -31,16 +36,16 @@ std::optional<int> WholeNumber(const std::string& text, int min, int max) {
 
 int ParseBootDefault(const std::string& option, const std::string& value) {
     if (value == "menu")
-        return 0;
-    if (const auto entry = WholeNumber(value, 1, 8))
+        return kBootSelector;
+    if (const auto entry = WholeNumber(value, 1, kEntries))
         return *entry;
-    Refuse(option, "menu or an entry 1..8", value);
+    Refuse(option, "menu or an entry " + kEntryRange, value);
 }
 
 int ParseSelectionDefault(const std::string& option, const std::string& value) {
-    if (const auto entry = WholeNumber(value, 1, 8))
+    if (const auto entry = WholeNumber(value, 1, kEntries))
         return *entry;
-    Refuse(option, "an entry 1..8", value);
+    Refuse(option, "an entry " + kEntryRange, value);
 }
 
 ColorChannels ParseColor(const std::string& option, const std::string& value) {
@@ -51,19 +56,19 @@ ColorChannels ParseColor(const std::string& option, const std::string& value) {
     if (!value.empty() && value.back() == ',')
         parts.emplace_back();
     if (parts.size() == 3) {
-        const auto r = WholeNumber(parts[0], 0, 31);
-        const auto g = WholeNumber(parts[1], 0, 31);
-        const auto b = WholeNumber(parts[2], 0, 31);
+        const auto r = WholeNumber(parts[0], 0, kMax);
+        const auto g = WholeNumber(parts[1], 0, kMax);
+        const auto b = WholeNumber(parts[2], 0, kMax);
         if (r && g && b)
             return {static_cast<unsigned>(*r), static_cast<unsigned>(*g),
                     static_cast<unsigned>(*b)};
     }
-    Refuse(option, "R,G,B with each of red, green and blue 0..31", value);
+    Refuse(option, "R,G,B with each of red, green and blue 0.." + std::to_string(kMax), value);
 }
 
 std::string EncodeText(const std::string& option, const std::string& utf8) {
     if (const auto problem = FindTextProblem(utf8))
-        throw UsageError(option + ": " + DescribeTextProblem(*problem));
+        throw UsageError(option + ": " + words::DescribeTextProblem(*problem));
     return Utf8ToAnsi(utf8);
 }
 

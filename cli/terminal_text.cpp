@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/terminal_text.h"
 
-#include "core/ansi_code_page.h"
+#include "format/ansi_code_page.h"
 
 #include <cstdio>
 

@@ -1,18 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "ui/Unit1.h"
 
-#include "core/ansi_code_page.h"
-#include "core/boot_ini_writer.h"
+#include "files/boot_ini_file.h"
+#include "format/ansi_code_page.h"
+#include "format/screen_color.h"
+#include "format/warnings.h"
 #include "ui/application.h"
 #include "ui/file_opening.h"
-#include "ui/messages.h"
-#include "ui/preview_color.h"
+#include "ui/message_boxes.h"
 #include "ui/radio_group.h"
 #include "ui/save_dialog.h"
 #include "ui/scroll_bar.h"
 #include "ui/shape.h"
 #include "ui/text_rule_validator.h"
+#include "ui/warning_line.h"
 #include "ui/window_placement.h"
+#include "words/value_words.h"
+#include "words/warning_words.h"
 
 #include <QFile>
 #include <QLabel>
@@ -48,24 +52,24 @@ void SetAnsi(QLineEdit* edit, const std::string& ansi) {
 }
 
 QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, const std::string& ansi,
-                    const QString& accessibleName) {
+                    const Field& field) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setGeometry(left, top, 121, 21);
     edit->setMaxLength(std::numeric_limits<int>::max());
     edit->setValidator(new TextRuleValidator(edit));
-    edit->setAccessibleName(accessibleName);
+    edit->setAccessibleName(QString::fromStdString(words::EditName(field)));
     SetAnsi(edit, ansi);
     return edit;
 }
 
 ScrollBar* MakeScrollBar(QWidget* parent, const char* name, int top, unsigned position,
-                         const QString& channel, const QString& accessibleName) {
-    auto* bar = new ScrollBar(0, 31, 1, 1, parent);
+                         words::Channel channel, const QString& accessibleName) {
+    auto* bar = new ScrollBar(0, static_cast<int>(kChannelMax), 1, 1, parent);
     bar->setObjectName(QString::fromLatin1(name));
     bar->setGeometry(352, top, 121, 17);
     bar->setValue(static_cast<int>(position));
-    bar->SetChannelName(channel);
+    bar->SetChannel(channel);
     bar->setAccessibleName(accessibleName);
     return bar;
 }
@@ -94,9 +98,9 @@ ColorChannels ChannelsOf(const ScrollBar* red, const ScrollBar* green, const Scr
 
 // Four empty captions for the user's entries, whose edits lie over them, then the fixed ones.
 QStringList SelectionItems() {
-    QStringList items(4, QString());
-    for (int entry = 5; entry <= 8; ++entry)
-        items << QString::fromStdString(EntryDisplayName(entry));
+    QStringList items(kUserEntries, QString());
+    for (int entry = static_cast<int>(kUserEntries) + 1; entry <= kEntries; ++entry)
+        items << QString::fromStdString(words::EntryDisplayName(entry));
     return items;
 }
 
@@ -137,8 +141,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Label7 = MakeLabel(this, "Label7", 480, 168, 29, 13, QStringLiteral("Green"));
     Label8 = MakeLabel(this, "Label8", 480, 192, 21, 13, QStringLiteral("Blue"));
 
-    RadioGroup1 = MakeRadioGroup(this, "RadioGroup1", 8, 8, 329, 385,
-                                 QStringLiteral("Boot default"), QStringList(9, QString()));
+    RadioGroup1 =
+        MakeRadioGroup(this, "RadioGroup1", 8, 8, 329, 385, QStringLiteral("Boot default"),
+                       QStringList(kEntries + 1, QString()));
     RadioGroup1->SetItemIndex(start.BootDefault);
     RadioGroup2 = MakeRadioGroup(this, "RadioGroup2", 40, 48, 297, 345,
                                  QStringLiteral("Selection default"), SelectionItems());
@@ -146,14 +151,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
     const auto& names = start.EntryNames;
     const auto& paths = start.EntryPaths;
-    Edit1 = MakeEdit(this, "Edit1", 72, 72, names[0], tr("Name of entry 1"));
-    Edit2 = MakeEdit(this, "Edit2", 72, 112, names[1], tr("Name of entry 2"));
-    Edit3 = MakeEdit(this, "Edit3", 72, 152, names[2], tr("Name of entry 3"));
-    Edit4 = MakeEdit(this, "Edit4", 72, 192, names[3], tr("Name of entry 4"));
-    Edit5 = MakeEdit(this, "Edit5", 200, 72, paths[0], tr("Path of entry 1"));
-    Edit6 = MakeEdit(this, "Edit6", 200, 112, paths[1], tr("Path of entry 2"));
-    Edit7 = MakeEdit(this, "Edit7", 200, 152, paths[2], tr("Path of entry 3"));
-    Edit8 = MakeEdit(this, "Edit8", 200, 192, paths[3], tr("Path of entry 4"));
+    Edit1 = MakeEdit(this, "Edit1", 72, 72, names[0], NameOf(1));
+    Edit2 = MakeEdit(this, "Edit2", 72, 112, names[1], NameOf(2));
+    Edit3 = MakeEdit(this, "Edit3", 72, 152, names[2], NameOf(3));
+    Edit4 = MakeEdit(this, "Edit4", 72, 192, names[3], NameOf(4));
+    Edit5 = MakeEdit(this, "Edit5", 200, 72, paths[0], PathOf(1));
+    Edit6 = MakeEdit(this, "Edit6", 200, 112, paths[1], PathOf(2));
+    Edit7 = MakeEdit(this, "Edit7", 200, 152, paths[2], PathOf(3));
+    Edit8 = MakeEdit(this, "Edit8", 200, 192, paths[3], PathOf(4));
 
     Button1 = new QPushButton(QStringLiteral("Make boot.ini"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -161,7 +166,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
     const ColorChannels& text = start.TextColor;
     const ColorChannels& back = start.BackgroundColor;
-    const QString red = tr("Red"), green = tr("Green"), blue = tr("Blue");
+    using words::Channel;
+    const Channel red = Channel::Red, green = Channel::Green, blue = Channel::Blue;
     ScrollBar1 = MakeScrollBar(this, "ScrollBar1", 48, text.Red, red, tr("Text color red"));
     ScrollBar2 = MakeScrollBar(this, "ScrollBar2", 72, text.Green, green, tr("Text color green"));
     ScrollBar3 = MakeScrollBar(this, "ScrollBar3", 96, text.Blue, blue, tr("Text color blue"));
@@ -172,8 +178,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
         MakeScrollBar(this, "ScrollBar6", 192, back.Blue, blue, tr("Background color blue"));
 
     // A widget of its own, so that it lies above the group rather than beneath it.
-    StaticText1 =
-        MakeLabel(this, "StaticText1", 40, 32, 66, 17, QString::fromStdString(EntryDisplayName(0)));
+    StaticText1 = MakeLabel(this, "StaticText1", 40, 32, 66, 17,
+                            QString::fromStdString(words::EntryDisplayName(kBootSelector)));
     StaticText1->setAutoFillBackground(true);
 
     SaveDialog1 = new SaveDialog(this);
@@ -185,17 +191,22 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     // The marks have no captions of their own; screen readers get the entry they stand for.
     for (int i = 0; i < RadioGroup1->Count(); ++i)
         RadioGroup1->Button(i)->setAccessibleName(
-            tr("Boot default: %1").arg(QString::fromStdString(EntryDisplayName(i))));
+            QString::fromStdString(words::BootDefaultMarkName(i)));
     for (int i = 0; i < RadioGroup2->Count(); ++i)
         RadioGroup2->Button(i)->setAccessibleName(
-            tr("Selection default: %1").arg(QString::fromStdString(EntryDisplayName(i + 1))));
+            QString::fromStdString(words::SelectionDefaultMarkName(i + 1)));
+
+    // Below "Make boot.ini", where the layout leaves the window empty: no control moves.
+    ContrastWarning = new WarningLine(this);
+    ContrastWarning->setObjectName(QStringLiteral("ContrastWarning"));
+    ContrastWarning->setGeometry(352, 276, 220, 60);
 
     SetTabOrder();
     // The start positions are in place before any handler is attached: no preview runs at
     // start-up, so the background preview shows the shape's own white.
     ConnectHandlers();
     SetUpShortcuts();
-    Opening = new FileOpening(*this);
+    Opening = new FileOpening(*this, *this);
     Edit1->setFocus(Qt::OtherFocusReason);
 }
 
@@ -234,6 +245,17 @@ void TForm1::ConnectHandlers() {
     onChange(ScrollBar5, &TForm1::ScrollBar5Change);
     onChange(ScrollBar6, &TForm1::ScrollBar6Change);
     connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(Button1); }));
+    // Besides the previews: the handlers themselves touch nothing but their shape.
+    for (ScrollBar* bar : {ScrollBar1, ScrollBar2, ScrollBar3, ScrollBar4, ScrollBar5, ScrollBar6})
+        connect(bar, &QScrollBar::valueChanged, this, Guarded([this] { ShowWarnings(); }));
+}
+
+void TForm1::ShowWarnings() {
+    QString text;
+    for (const Warning& warning : Warnings(ReadControls()))
+        if (warning.kind == WarningKind::UnreadableColors)
+            text = QString::fromStdString(words::Sentence(warning));
+    ContrastWarning->Say(text);
 }
 
 void TForm1::ScrollBar3Change(QObject*) {
@@ -274,9 +296,9 @@ BootConfiguration TForm1::ReadControls() const {
 void TForm1::ShowConfiguration(const BootConfiguration& c) {
     RadioGroup1->SetItemIndex(c.BootDefault);
     RadioGroup2->SetItemIndex(c.SelectionDefault - 1);
-    QLineEdit* const names[] = {Edit1, Edit2, Edit3, Edit4};
-    QLineEdit* const paths[] = {Edit5, Edit6, Edit7, Edit8};
-    for (std::size_t i = 0; i < 4; ++i) {
+    QLineEdit* const names[kUserEntries] = {Edit1, Edit2, Edit3, Edit4};
+    QLineEdit* const paths[kUserEntries] = {Edit5, Edit6, Edit7, Edit8};
+    for (std::size_t i = 0; i < kUserEntries; ++i) {
         SetAnsi(names[i], c.EntryNames[i]);
         SetAnsi(paths[i], c.EntryPaths[i]);
     }
@@ -290,11 +312,24 @@ void TForm1::Button1Click(QObject*) {
     const std::string path = QFile::encodeName(SaveDialog1->FileName).toStdString();
     // Replacing a boot.ini asks nothing; any other file would be lost, so the user decides.
     if (WhatSaveReplaces(path) == Replaced::OtherFile &&
-        !AskYesNo(tr("%1 is not a boot.ini. Replace it?").arg(SaveDialog1->FileName),
+        !AskYesNo(QString::fromStdString(words::NotABootIniQuestion(path)),
                   QStringLiteral("ReplaceQuestion")))
         return;
     WriteBootIni(path, ReadControls());
-    ApplicationMessageBox(QStringLiteral("Done."), QStringLiteral("!"));
+    ApplicationMessageBox(QString::fromLatin1(words::kDone),
+                          QString::fromLatin1(words::kDoneCaption));
+}
+
+QString TForm1::CurrentFile() const {
+    return SaveDialog1->FileName;
+}
+
+void TForm1::SetCurrentFile(const QString& path) {
+    SaveDialog1->FileName = path;
+}
+
+void TForm1::MakeBootIni() {
+    Button1Click(Button1);
 }
 
 } // namespace veltrane::ui

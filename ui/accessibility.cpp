@@ -21,6 +21,9 @@ QAccessibleInterface* Describe(const QString& className, QObject* object) {
         return new QAccessibleWidget(widget, QAccessible::Grouping);
     if (className == QLatin1String("veltrane::ui::Shape"))
         return new QAccessibleWidget(widget, QAccessible::Graphic);
+    // Screen readers speak a notification when it appears, without taking the focus to it.
+    if (className == QLatin1String("veltrane::ui::WarningLine"))
+        return new QAccessibleWidget(widget, QAccessible::Notification);
     return nullptr;
 }
 

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/application.h"
 
-#include "core/in_out_error.h"
 #include "ui/accessibility.h"
-#include "ui/messages.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -13,8 +11,6 @@
 namespace veltrane::ui {
 
 namespace {
-
-constexpr char kAppId[] = "org.veltrane.Veltrane";
 
 // One style everywhere: some desktop styles make a click in a scroll bar's trough jump to the
 // pointer instead of stepping by one. Without icons on dialog buttons, as the platform's own
@@ -35,10 +31,10 @@ public:
 
 void InitializeApplication(QApplication& app) {
     // Not applicationDisplayName: X11 and Wayland would append it to every window title.
-    app.setApplicationName(QString::fromLatin1(kApplicationTitle));
+    app.setApplicationName(QStringLiteral(VELTRANE_TITLE));
     app.setApplicationVersion(QStringLiteral(VELTRANE_VERSION));
     // Lets the desktop match the window to the installed entry and its icon.
-    QGuiApplication::setDesktopFileName(QString::fromLatin1(kAppId));
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELTRANE_APP_ID));
     app.setStyle(new Style);
     app.setWindowIcon(ApplicationIcon());
     InstallAccessibility();
@@ -53,20 +49,11 @@ QFont WindowFont() {
 
 QIcon ApplicationIcon() {
     QIcon builtIn;
-    for (const int size : {16, 24, 32, 48, 64, 128, 256})
+    for (const int size : VELTRANE_ICON_SIZES)
         builtIn.addFile(
-            QStringLiteral(":/icons/%1-%2.png").arg(QString::fromLatin1(kAppId)).arg(size),
+            QStringLiteral(":/icons/%1-%2.png").arg(QStringLiteral(VELTRANE_APP_ID)).arg(size),
             QSize(size, size));
-    return QIcon::fromTheme(QString::fromLatin1(kAppId), builtIn);
-}
-
-QString ExceptionBoxText(const QString& message) {
-    return QString::fromStdString(ErrorBoxText(message.toStdString()));
-}
-
-void ShowException(const QString& message) {
-    ShowOkBox(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle),
-              ExceptionBoxText(message), QStringLiteral("ExceptionBox"));
+    return QIcon::fromTheme(QStringLiteral(VELTRANE_APP_ID), builtIn);
 }
 
 } // namespace veltrane::ui

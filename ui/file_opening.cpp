@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "ui/file_opening.h"
 
-#include "core/boot_ini_reader.h"
-#include "ui/Unit1.h"
-#include "ui/application.h"
-#include "ui/messages.h"
+#include "files/boot_ini_file.h"
+#include "ui/file_dialog.h"
+#include "ui/message_boxes.h"
 #include "ui/open_dialog.h"
-#include "ui/save_dialog.h"
+#include "words/warning_words.h"
 
 #include <QContextMenuEvent>
 #include <QDir>
@@ -19,6 +18,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
+#include <algorithm>
 
 namespace veltrane::ui {
 
@@ -34,7 +34,8 @@ QString DroppedFile(const QMimeData* mime) {
 
 } // namespace
 
-FileOpening::FileOpening(TForm1& form) : QObject(&form), form_(form) {
+FileOpening::FileOpening(QWidget& form, OpeningTarget& target)
+    : QObject(&form), window_(form), target_(target) {
     setObjectName(QStringLiteral("Opening"));
     auto* open = new QShortcut(QKeySequence::Open, &form);
     connect(open, &QShortcut::activated, this, Guarded([this] { OpenBootIni(); }));
@@ -45,32 +46,35 @@ FileOpening::FileOpening(TForm1& form) : QObject(&form), form_(form) {
         edit->installEventFilter(this);
 }
 
-std::vector<BrokenText> FileOpening::LoadBootIni(const QString& path) {
+std::vector<Warning> FileOpening::LoadBootIni(const QString& path) {
     const BootConfiguration c = ReadBootIni(QFile::encodeName(path).toStdString()).configuration;
-    form_.ShowConfiguration(c);
-    form_.SaveDialog1->FileName = QFileInfo(path).absoluteFilePath();
-    return BrokenTexts(c);
+    target_.ShowConfiguration(c);
+    target_.SetCurrentFile(QFileInfo(path).absoluteFilePath());
+    return Warnings(c);
 }
 
 void FileOpening::OpenFile(const QString& path) {
-    const std::vector<BrokenText> broken = LoadBootIni(path);
-    if (broken.empty())
+    const std::vector<Warning> warnings = LoadBootIni(path);
+    const bool textsChanged =
+        std::any_of(warnings.begin(), warnings.end(), [](const Warning& warning) {
+            return warning.kind == WarningKind::TextBreaksRule;
+        });
+    if (!textsChanged)
         return;
     const std::string file = QDir::toNativeSeparators(path).toStdString();
-    const QString text = QString::fromStdString(BrokenTextsNotice(file, broken));
-    ShowNotice(text);
+    ShowNotice(QString::fromStdString(words::BrokenTextsNotice(file, warnings)));
 }
 
 void FileOpening::OpenBootIni() {
     OpenDialog dialog(this);
     dialog.Filter = QString::fromLatin1(kBootIniFilter);
-    dialog.FileName = form_.SaveDialog1->FileName;
+    dialog.FileName = target_.CurrentFile();
     if (dialog.Execute())
         OpenFile(dialog.FileName);
 }
 
 void FileOpening::ShowMenu(const QPoint& globalPos) {
-    QMenu menu(&form_);
+    QMenu menu(&window_);
     menu.setObjectName(QStringLiteral("FormMenu"));
     QAction* open = menu.addAction(tr("Open boot.ini\u2026"));
     open->setShortcut(QKeySequence::Open);
@@ -80,13 +84,13 @@ void FileOpening::ShowMenu(const QPoint& globalPos) {
     if (chosen == open)
         Guarded([this] { OpenBootIni(); })();
     else if (chosen == make)
-        Guarded([this] { form_.Button1Click(form_.Button1); })();
+        Guarded([this] { target_.MakeBootIni(); })();
 }
 
 bool FileOpening::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::ContextMenu:
-        if (watched != &form_)
+        if (watched != &window_)
             break;
         ShowMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "core/file_system.h"
+#include "files/file_system.h"
 #include "ui/Unit1.h"
 #include "ui/application.h"
 #include "ui/command_line.h"
 #include "ui/file_opening.h"
+#include "ui/message_boxes.h"
 
 #include <QApplication>
 #include <QTimer>

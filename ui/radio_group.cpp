@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/radio_group.h"
 
-#include "ui/radio_group_layout.h"
+#include "format/radio_arrangement.h"
 
 #include <QButtonGroup>
 #include <QEvent>

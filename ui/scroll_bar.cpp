@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/scroll_bar.h"
 
-#include "ui/preview_color.h"
+#include "words/value_words.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -17,14 +17,14 @@ ScrollBar::ScrollBar(int min, int max, int smallChange, int largeChange, QWidget
     connect(this, &QAbstractSlider::valueChanged, this, &ScrollBar::DescribeValue);
 }
 
-void ScrollBar::SetChannelName(const QString& name) {
-    channelName_ = name;
+void ScrollBar::SetChannel(words::Channel channel) {
+    channel_ = channel;
     DescribeValue();
 }
 
 void ScrollBar::DescribeValue() {
     const QString text =
-        QString::fromStdString(DescribeBarValue(channelName_.toStdString(), value(), maximum()));
+        QString::fromStdString(words::BarValue(channel_, static_cast<unsigned>(value())));
     setToolTip(text);
     setAccessibleDescription(text);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/shape.h"
 
+#include "words/value_words.h"
+
 #include <QPainter>
 
 namespace veltrane::ui {
@@ -12,14 +14,14 @@ QColor ToQColor(PlatformColor color) {
 
 Shape::Shape(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setAccessibleDescription(QString::fromStdString(DescribePreviewColor(brushColor_)));
+    setAccessibleDescription(QString::fromStdString(words::PreviewColorText(brushColor_)));
 }
 
 void Shape::SetBrushColor(PlatformColor color) {
     if (color == brushColor_)
         return;
     brushColor_ = color;
-    setAccessibleDescription(QString::fromStdString(DescribePreviewColor(color)));
+    setAccessibleDescription(QString::fromStdString(words::PreviewColorText(color)));
     update();
 }
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "ui/text_rule_validator.h"
 
-#include "core/boot_ini_text.h"
+#include "format/text_rule.h"
 
 namespace veltrane::ui {
 
-QString FitToTextRule(const QString& text, int& pos) {
+QString FitEditText(const QString& text, int& pos) {
     QString input = text;
     // A paste puts the cursor after what it inserted: from the first line break up to there is
     // the rest of the pasted lines.
@@ -30,7 +30,7 @@ QString FitToTextRule(const QString& text, int& pos) {
 }
 
 QValidator::State TextRuleValidator::validate(QString& input, int& pos) const {
-    input = FitToTextRule(input, pos);
+    input = FitEditText(input, pos);
     return Acceptable;
 }
 

@@ -12,74 +12,56 @@
     const backgroundBars = bars.slice(3);
     let core = null;
 
-    // --- The core --------------------------------------------------------------------------
+    // --- The core ---------------------------------------------------------------------------
 
-    function withText(text, use) {
-        const size = core.lengthBytesUTF8(text) + 1;
-        const at = core._malloc(size);
-        core.stringToUTF8(text, at, size);
-        try {
-            return use(at);
-        } finally {
-            core._free(at);
-        }
-    }
+    // Every call crosses by name, JSON in and JSON out, in the shape of veltrane-cli show --json.
+    const text = (name, ...args) => core.ccall(name, 'string', args.map(() => 'string'), args);
+    const json = (name, ...args) => JSON.parse(text(name, ...args));
 
-    const text = (at) => core.UTF8ToString(at);
-
+    // The bytes of a boot.ini, or {error} as the window would say it.
     function bootIniBytes(values) {
-        const request = [values.boot, values.selection, ...values.names, ...values.paths,
-            values.text.join(','), values.background.join(',')].join('\n');
-        return withText(request, (at) => {
-            const size = core._vt_make(at);
-            const bytes = core._vt_buffer();
-            return core.HEAPU8.slice(bytes, bytes + size);
-        });
+        const size = core.ccall('vt_make', 'number', ['string'], [JSON.stringify(values)]);
+        const at = core._vt_buffer();
+        if (size < 0)
+            return JSON.parse(core.UTF8ToString(at));
+        return core.HEAPU8.slice(at, at + size);
     }
 
-    // The values of a boot.ini, or {error} with the reader's message.
+    // The values of a boot.ini ({configuration, notice}), or {error} with the reader's message.
     function readBootIni(bytes, name) {
         const at = core._malloc(Math.max(bytes.length, 1));
         core.HEAPU8.set(bytes, at);
         try {
-            return withText(name, (nameAt) => {
-                const status = core._vt_read(at, bytes.length, nameAt);
-                const result = text(core._vt_buffer());
-                return status === 0 ? JSON.parse(result) : { error: result };
-            });
+            return JSON.parse(core.ccall('vt_read', 'string', ['number', 'number', 'string'],
+                [at, bytes.length, name]));
         } finally {
             core._free(at);
         }
     }
 
-    const fit = (value) => withText(value, (at) => text(core._vt_fit(at)));
-
-    function cssColor(channels) {
-        const value = core._vt_preview(channels[0], channels[1], channels[2]) >>> 0;
-        return `rgb(${value & 0xff}, ${(value >> 8) & 0xff}, ${(value >> 16) & 0xff})`;
-    }
+    const fit = (value) => text('vt_fit', value);
 
     // --- The controls ----------------------------------------------------------------------
 
     const channelsOf = (group) => group.map((bar) => Number(bar.value));
 
-    function radioGroup(fieldset, name, count, captions, label) {
-        const width = fieldset.offsetWidth;
-        const height = fieldset.offsetHeight;
-        for (let i = 0; i < count; ++i) {
-            const at = (part) => core._vt_arrange(count, 1, width, height, 13, i, part);
+    function radioGroup(fieldset, name, captions, labels) {
+        const rects = json('vt_arrange', JSON.stringify({
+            count: labels.length, columns: 1, width: fieldset.offsetWidth,
+            height: fieldset.offsetHeight, text_height: constants.text_height,
+        }));
+        rects.forEach((r, i) => {
             const choice = document.createElement('label');
             choice.className = 'choice';
-            choice.style.cssText =
-                `left:${at(0)}px;top:${at(1)}px;width:${at(2)}px;height:${at(3)}px`;
+            choice.style.cssText = `left:${r.left}px;top:${r.top}px;width:${r.width}px;height:${r.height}px`;
             const input = document.createElement('input');
             input.type = 'radio';
             input.name = name;
             input.value = String(i);
-            input.setAttribute('aria-label', label(i));
+            input.setAttribute('aria-label', labels[i]);
             choice.append(input, captions[i] || '');
             fieldset.append(choice);
-        }
+        });
     }
 
     function selected(name) {
@@ -90,50 +72,49 @@
         document.querySelector(`input[name="${name}"][value="${index}"]`).checked = true;
     }
 
+    const channels = (group) => {
+        const [red, green, blue] = channelsOf(group);
+        return { red, green, blue };
+    };
+
+    // The values the controls hold, in the core's shape.
     function readControls() {
         return {
-            boot: selected('BootDefault'),
-            selection: selected('SelectionDefault') + 1,
-            names: edits.slice(0, 4).map((edit) => edit.value),
-            paths: edits.slice(4).map((edit) => edit.value),
-            text: channelsOf(textBars),
-            background: channelsOf(backgroundBars),
+            boot_default: { value: selected('BootDefault') },
+            selection_default: { value: selected('SelectionDefault') + 1 },
+            entries: edits.slice(0, constants.user_entries).map((edit, i) => ({
+                name: edit.value, path: edits[constants.user_entries + i].value,
+            })),
+            text_color: channels(textBars),
+            background_color: channels(backgroundBars),
         };
     }
 
-    function describeBar(bar) {
-        const description = withText(bar.dataset.channel,
-            (at) => text(core._vt_describe_bar(at, Number(bar.value))));
-        bar.setAttribute('aria-valuetext', description);
-        bar.title = description;
-    }
-
-    function describeShape(shape, channels) {
-        shape.setAttribute('aria-description',
-            text(core._vt_describe_color(channels[0], channels[1], channels[2])));
-    }
-
-    function showContrast() {
-        const t = channelsOf(textBars);
-        const b = channelsOf(backgroundBars);
-        const warning = text(core._vt_contrast_warning(t[0], t[1], t[2], b[0], b[1], b[2]));
+    // What the values say: each bar's words, each preview's colour and words, the warnings.
+    // `shapes` says which previews take their new colour.
+    function describe(shapes) {
+        const said = json('vt_describe', JSON.stringify(readControls()));
+        bars.forEach((bar, i) => {
+            bar.setAttribute('aria-valuetext', said.bars[i]);
+            bar.title = said.bars[i];
+        });
+        [$('Shape1'), $('Shape2')].forEach((shape, i) => {
+            shape.setAttribute('aria-description', said.previews[i].words);
+            if (shapes.includes(shape))
+                shape.style.backgroundColor = said.previews[i].color;
+        });
         const box = $('ContrastWarning');
-        box.hidden = warning === '';
-        box.textContent = warning && warning[0].toUpperCase() + warning.slice(1) + '.';
+        box.hidden = said.warnings.length === 0;
+        box.textContent = said.warnings.join(' ');
     }
 
     // A bar's change repaints its own preview only, as the window's handlers do.
     function barChanged(bar) {
-        describeBar(bar);
-        const group = textBars.includes(bar) ? textBars : backgroundBars;
-        const shape = group === textBars ? $('Shape1') : $('Shape2');
-        shape.style.backgroundColor = cssColor(channelsOf(group));
-        describeShape(shape, channelsOf(group));
-        showContrast();
+        describe([textBars.includes(bar) ? $('Shape1') : $('Shape2')]);
     }
 
     function setBar(bar, value) {
-        const next = Math.min(31, Math.max(0, value));
+        const next = Math.min(constants.channel_max, Math.max(0, value));
         if (Number(bar.value) === next)
             return;
         bar.value = String(next);
@@ -146,18 +127,22 @@
         edit.scrollLeft = 0;
     }
 
+    const channelList = (color) => [color.red, color.green, color.blue];
+
     function showChoicesAndTexts(values) {
-        select('BootDefault', values.boot);
-        select('SelectionDefault', values.selection - 1);
-        values.names.forEach((name, i) => setEdit(edits[i], name));
-        values.paths.forEach((path, i) => setEdit(edits[4 + i], path));
+        select('BootDefault', values.boot_default.value);
+        select('SelectionDefault', values.selection_default.value - 1);
+        values.entries.slice(0, constants.user_entries).forEach((entry, i) => {
+            setEdit(edits[i], entry.name);
+            setEdit(edits[constants.user_entries + i], entry.path);
+        });
     }
 
     // The previews follow through the bars, as on the window.
     function showConfiguration(values) {
         showChoicesAndTexts(values);
-        values.text.forEach((v, i) => setBar(textBars[i], v));
-        values.background.forEach((v, i) => setBar(backgroundBars[i], v));
+        channelList(values.text_color).forEach((v, i) => setBar(textBars[i], v));
+        channelList(values.background_color).forEach((v, i) => setBar(backgroundBars[i], v));
     }
 
     // --- Edits hold exactly what the file gets ----------------------------------------------
@@ -200,13 +185,14 @@
 
     function onThumb(bar, x) {
         const box = bar.getBoundingClientRect();
-        const centre = box.left + kThumbWidth / 2 + (Number(bar.value) / 31) * (box.width - kThumbWidth);
+        const centre = box.left + kThumbWidth / 2 +
+            (Number(bar.value) / constants.channel_max) * (box.width - kThumbWidth);
         return Math.abs(x - centre) <= kThumbWidth / 2;
     }
 
     function setUpBar(bar) {
         bar.min = '0';
-        bar.max = '31';
+        bar.max = String(constants.channel_max);
         bar.step = '1';
         bar.addEventListener('input', () => barChanged(bar));
         bar.addEventListener('keydown', (event) => {
@@ -214,7 +200,7 @@
             const moves = {
                 ArrowRight: value + 1, ArrowDown: value + 1, PageDown: value + 1,
                 ArrowLeft: value - 1, ArrowUp: value - 1, PageUp: value - 1,
-                Home: 0, End: 31,
+                Home: 0, End: constants.channel_max,
             };
             if (!(event.key in moves))
                 return;
@@ -228,7 +214,8 @@
             event.preventDefault();
             bar.focus();
             const box = bar.getBoundingClientRect();
-            const thumb = box.left + kThumbWidth / 2 + (Number(bar.value) / 31) * (box.width - kThumbWidth);
+            const thumb = box.left + kThumbWidth / 2 +
+                (Number(bar.value) / constants.channel_max) * (box.width - kThumbWidth);
             setBar(bar, Number(bar.value) + (event.clientX > thumb ? 1 : -1));
         });
     }
@@ -256,12 +243,9 @@
 
     // --- Make boot.ini --------------------------------------------------------------------
 
-    function writeError(error, name) {
-        const kind = error.name === 'NotAllowedError' || error.name === 'SecurityError' ||
-            error.name === 'NoModificationAllowedError' ? 1 : error.name === 'QuotaExceededError' ? 2 : 0;
-        return withText(name, (nameAt) => withText(error.message || error.name,
-            (detailAt) => text(core._vt_write_error(kind, nameAt, detailAt))));
-    }
+    // A refused save, by the name of the browser's exception, in the window's words.
+    const writeError = (error, file) => json('vt_write_error',
+        JSON.stringify({ name: error.name, file, message: error.message || '' })).message;
 
     async function saveWithPicker(bytes) {
         let handle;
@@ -302,6 +286,10 @@
 
     async function makeBootIni() {
         const bytes = bootIniBytes(readControls());
+        if (bytes.error) {
+            await showError(bytes.error.message);
+            return;
+        }
         if (typeof window.showSaveFilePicker === 'function') {
             try {
                 if (!(await saveWithPicker(bytes)))
@@ -319,14 +307,14 @@
     // --- Opening a boot.ini -------------------------------------------------------------
 
     async function openFile(file) {
-        const values = readBootIni(new Uint8Array(await file.arrayBuffer()), file.name);
-        if (values.error !== undefined) {
-            await showError(values.error);
+        const read = readBootIni(new Uint8Array(await file.arrayBuffer()), file.name);
+        if (read.error) {
+            await showError(read.error.message);
             return;
         }
-        showConfiguration(values);
-        if (values.notice)
-            await showBox($('NoticeBox'), values.notice);
+        showConfiguration(read.configuration);
+        if (read.notice)
+            await showBox($('NoticeBox'), read.notice);
     }
 
     function setUpOpening() {
@@ -368,29 +356,32 @@
 
     // --- Start-up -----------------------------------------------------------------------
 
+    let constants = null;
+
     function start(module) {
         core = module;
-        const caption = `Veltrane v${text(core._vt_version())}`;
-        document.title = caption;
-        $('Caption').textContent = caption;
-        const entry = (value) => text(core._vt_entry_name(value));
+        constants = json('vt_constants');
+        const words = json('vt_page_words');
+        document.title = words.caption;
+        $('Caption').textContent = words.caption;
+        $('DoneCaption').textContent = words.done_caption;
+        $('DoneText').textContent = words.done;
+        edits.forEach((edit, i) => edit.setAttribute('aria-label', words.edits[i]));
 
-        radioGroup($('RadioGroup1'), 'BootDefault', 9, [], (i) => `Boot default: ${entry(i)}`);
-        const fixed = [5, 6, 7, 8].map(entry);
-        radioGroup($('RadioGroup2'), 'SelectionDefault', 8, ['', '', '', '', ...fixed],
-            (i) => `Selection default: ${entry(i + 1)}`);
+        radioGroup($('RadioGroup1'), 'BootDefault', [], words.boot_default_marks);
+        const fixed = words.entries.slice(constants.user_entries + 1);
+        radioGroup($('RadioGroup2'), 'SelectionDefault',
+            [...new Array(constants.user_entries).fill(''), ...fixed], words.selection_default_marks);
         edits.forEach(setUpEdit);
         bars.forEach(setUpBar);
 
         // The start values, set before any handler would run: the background preview keeps the
         // shape's own white until its bars move.
-        const values = JSON.parse(text(core._vt_defaults()));
+        const values = json('vt_defaults');
         showChoicesAndTexts(values);
-        values.text.forEach((v, i) => { textBars[i].value = String(v); describeBar(textBars[i]); });
-        values.background.forEach((v, i) => { backgroundBars[i].value = String(v); describeBar(backgroundBars[i]); });
-        describeShape($('Shape1'), values.text);
-        describeShape($('Shape2'), values.background);
-        showContrast();
+        channelList(values.text_color).forEach((v, i) => { textBars[i].value = String(v); });
+        channelList(values.background_color).forEach((v, i) => { backgroundBars[i].value = String(v); });
+        describe([]);
 
         $('Button1').addEventListener('click', () => makeBootIni());
         setUpOpening();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Runs the real veltrane-cli: exit status, the line on stderr, and the bytes it wrote.
-#include "core/boot_configuration.h"
-#include "core/boot_ini_layout.h"
+#include "format/boot_configuration.h"
+#include "format/boot_ini_bytes.h"
 #include "test_files.h"
 
 #include <cctype>

@@ -2,8 +2,8 @@
 // libFuzzer entry point: the reader must reject or accept any bytes without reading out of
 // bounds, and what it accepts must be exactly what the writer makes of the values it read: the
 // same bytes, with the closing carriage return the writer always adds.
-#include "core/boot_ini_layout.h"
-#include "core/boot_ini_reader.h"
+#include "format/boot_ini_bytes.h"
+#include "format/boot_ini_parser.h"
 
 #include <cstdint>
 #include <cstdlib>

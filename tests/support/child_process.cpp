@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "child_process.h"
 
-#include "core/boot_ini_writer.h"
-#include "core/file_system.h"
-#include "core/in_out_error.h"
+#include "errors/file_error.h"
+#include "files/boot_ini_file.h"
+#include "files/file_system.h"
 
 #include <csignal>
 #include <grp.h>
@@ -100,7 +100,7 @@ int SaveInChild(const std::string& path, const ChildOptions& options,
         try {
             WriteBootIni(path, configuration);
             return 0;
-        } catch (const InOutError& error) {
+        } catch (const FileError& error) {
             return error.code();
         }
     });

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "core/boot_configuration.h"
+#include "format/boot_configuration.h"
 
 #include <functional>
 #include <optional>

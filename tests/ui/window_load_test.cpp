@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Opening existing boot.ini files in the window: Ctrl+O, dropping a file, the context menu.
-#include "core/boot_ini_layout.h"
-#include "core/boot_ini_reader.h"
-#include "core/boot_ini_writer.h"
+#include "files/boot_ini_file.h"
+#include "format/boot_ini_bytes.h"
+#include "format/boot_ini_parser.h"
+#include "format/screen_color.h"
 #include "modal_script.h"
 #include "ui/Unit1.h"
 #include "ui/application.h"
 #include "ui/file_opening.h"
-#include "ui/preview_color.h"
 #include "ui/radio_group.h"
 #include "ui/save_dialog.h"
 #include "ui/scroll_bar.h"

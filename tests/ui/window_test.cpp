@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "core/ansi_code_page.h"
+#include "format/ansi_code_page.h"
+#include "format/screen_color.h"
 #include "modal_script.h"
 #include "ui/Unit1.h"
 #include "ui/application.h"
-#include "ui/preview_color.h"
 #include "ui/radio_group.h"
 #include "ui/save_dialog.h"
 #include "ui/scroll_bar.h"

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Prints the core's layout cases as JSON for the page's tests: each configuration as the page's
 // controls hold it (texts as UTF-8), whether a person could type it there (texts that keep the
-// rule), and the exact bytes of its boot.ini.
-#include "core/ansi_code_page.h"
-#include "core/boot_ini_text.h"
+// rule), the same in the core's JSON shape, and the exact bytes of its boot.ini.
+#include "format/ansi_code_page.h"
+#include "format/text_rule.h"
 #include "layout_cases.h"
 
+#include "json/configuration_json.h"
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -31,6 +32,7 @@ int main() {
                          {"text", {c.TextColor.Red, c.TextColor.Green, c.TextColor.Blue}},
                          {"background",
                           {c.BackgroundColor.Red, c.BackgroundColor.Green, c.BackgroundColor.Blue}},
+                         {"configuration", nlohmann::json::parse(ConfigurationJson(c, {}))},
                          {"bytes", bytes}});
     }
     std::puts(cases.dump().c_str());

@@ -234,18 +234,12 @@ await check('every layout case through the controls gives the core\'s bytes', as
 await check('every layout case through the page\'s WebAssembly gives the core\'s bytes', async () => {
     const page = await openWindow();
     for (const c of cases) {
-        const bytes = await page.evaluate(async (c) => {
+        const bytes = await page.evaluate(async (configuration) => {
             const core = await VeltraneCore();
-            const request = [c.boot, c.selection, ...c.names, ...c.paths, c.text.join(','),
-                c.background.join(',')].join('\n');
-            const size = core.lengthBytesUTF8(request) + 1;
-            const at = core._malloc(size);
-            core.stringToUTF8(request, at, size);
-            const length = core._vt_make(at);
-            core._free(at);
+            const length = core.ccall('vt_make', 'number', ['string'], [JSON.stringify(configuration)]);
             const buffer = core._vt_buffer();
             return Array.from(core.HEAPU8.slice(buffer, buffer + length));
-        }, c);
+        }, c.configuration);
         expectEqual(bytes, c.bytes, c.name);
     }
     await page.close();

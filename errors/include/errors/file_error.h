@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "errors/error.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace veltrane {
+
+// What was being done to a file when the system refused: it decides the words of the message.
+enum class FileStep {
+    ReachFolder, // opening the folder that holds the file
+    Create,      // making a new file in that folder
+    Inspect,
+    OpenForReading,
+    Read,
+    OpenForWriting,
+    Write,
+    Replace,
+    Close,
+};
+
+// What went wrong with a file.
+enum class FileProblem {
+    SystemError,          // the system refused `step`, for `osError`
+    NoFileName,           // an empty path
+    NotRegular,           // `special` is there, not a file
+    ReadOnly,             // nobody may write it
+    UntrustedLink,        // a link that another user made in a shared folder
+    KernelFileSystem,     // part of the kernel's file system `detail` ("sysfs")
+    TooLargeToRewrite,    // `size` bytes, far more than a boot.ini, to be kept in memory
+    UnreadableForRewrite, // may be written but not read, so its old bytes cannot be kept
+    SavedBut,             // the new content is in place, but `after` failed for `osError`
+    Damaged,              // after `cause`, putting the old bytes back failed for `osError`;
+                          // they are in `keptIn`, or not, for `keepError`
+    Described,            // a failure at `step` that a browser reported in words of its own
+};
+
+enum class SpecialFile { NamedPipe, Device, Socket, Other };
+enum class AfterSave { FolderFlush, Close };
+
+// The facts of one failed file operation: enough for any face to say what happened.
+struct FileFacts {
+    FileProblem problem = FileProblem::SystemError;
+    FileStep step = FileStep::Inspect;
+    int osError = 0;  // an errno
+    std::string file; // as the user named it
+    SpecialFile special = SpecialFile::Other;
+    std::string detail;
+    std::uint64_t size = 0;
+    AfterSave after = AfterSave::Close;
+    std::string keptIn;
+    int keepError = 0;
+    std::shared_ptr<const FileFacts> cause;
+};
+
+// The I/O code a user sees for an errno. A missing path component means a bad name when
+// creating, a missing file otherwise.
+int InOutCodeFor(int osError, bool creating = false);
+
+// Whether `step` makes something new, where a missing folder is a bad name.
+bool Creates(FileStep step);
+
+// The I/O code of a failure.
+int CodeOf(const FileFacts& facts);
+
+// The one exception of every failed file operation.
+class FileError : public Error {
+public:
+    explicit FileError(FileFacts facts);
+    // The system refused `step` on `file` for `osError`.
+    FileError(int osError, FileStep step, const std::string& file);
+
+    const FileFacts& facts() const noexcept { return facts_; }
+
+private:
+    FileFacts facts_;
+};
+
+} // namespace veltrane

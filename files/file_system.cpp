@@ -1,0 +1,264 @@
+// SPDX-License-Identifier: MIT
+#include "files/file_system.h"
+
+#include <acl/libacl.h>
+#include <algorithm>
+#include <attr/libattr.h>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/acl.h>
+#include <sys/file.h>
+#include <sys/vfs.h>
+#include <thread>
+#include <unistd.h>
+
+namespace veltrane {
+
+namespace {
+int Result(long rc) {
+    return rc < 0 ? errno : 0;
+}
+
+template <typename Call> long Retried(Call call) {
+    long rc;
+    do {
+        rc = call();
+    } while (rc < 0 && errno == EINTR);
+    return rc;
+}
+} // namespace
+
+int PosixFileSystem::OpenAt(int dir, const std::string& name, int flags, mode_t mode, int& fd) {
+    fd = static_cast<int>(Retried([&] { return ::openat(dir, name.c_str(), flags, mode); }));
+    return Result(fd);
+}
+
+int PosixFileSystem::StatAt(int dir, const std::string& name, struct stat& status) {
+    return Result(::fstatat(dir, name.c_str(), &status, AT_SYMLINK_NOFOLLOW));
+}
+
+int PosixFileSystem::ReadLinkAt(int dir, const std::string& name, std::string& target) {
+    target.assign(PATH_MAX, '\0');
+    const ssize_t n = ::readlinkat(dir, name.c_str(), target.data(), target.size());
+    target.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
+    return Result(n);
+}
+
+int PosixFileSystem::ListFolder(int dir, std::vector<std::string>& names) {
+    names.clear();
+    const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    DIR* folder = ::fdopendir(fd);
+    if (!folder) {
+        const int error = errno;
+        ::close(fd);
+        return error;
+    }
+    errno = 0;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+        errno = 0;
+    }
+    const int error = errno;
+    ::closedir(folder);
+    return error;
+}
+
+int PosixFileSystem::RenameAt(int dir, const std::string& from, const std::string& to) {
+    return Result(::renameat(dir, from.c_str(), dir, to.c_str()));
+}
+
+int PosixFileSystem::UnlinkAt(int dir, const std::string& name) {
+    return Result(::unlinkat(dir, name.c_str(), 0));
+}
+
+int PosixFileSystem::Read(int fd, void* data, std::size_t size, std::size_t& count) {
+    const long n = Retried([&] { return ::read(fd, data, size); });
+    count = n < 0 ? 0 : static_cast<std::size_t>(n);
+    return Result(n);
+}
+
+int PosixFileSystem::Write(int fd, const void* data, std::size_t size, std::size_t& written) {
+    const long n = Retried([&] { return ::write(fd, data, size); });
+    written = n < 0 ? 0 : static_cast<std::size_t>(n);
+    return Result(n);
+}
+
+int PosixFileSystem::Seek(int fd, off_t offset) {
+    return Result(::lseek(fd, offset, SEEK_SET));
+}
+
+int PosixFileSystem::Status(int fd, struct stat& status) {
+    return Result(::fstat(fd, &status));
+}
+
+int PosixFileSystem::ChangeOwner(int fd, uid_t owner, gid_t group) {
+    return Result(::fchown(fd, owner, group));
+}
+
+int PosixFileSystem::ChangeMode(int fd, mode_t mode) {
+    return Result(::fchmod(fd, mode));
+}
+
+int PosixFileSystem::Truncate(int fd, off_t size) {
+    return Result(Retried([&] { return ::ftruncate(fd, size); }));
+}
+
+int PosixFileSystem::Reserve(int fd, off_t size) {
+    return Result(Retried([&] { return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size); }));
+}
+
+int PosixFileSystem::Lock(int fd, std::chrono::milliseconds patience) {
+    // Polled rather than blocking: a holder that never lets go (a stopped process, another
+    // user's shared lock) must not hold the save, and with it the window, for ever.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + patience;
+    std::chrono::milliseconds pause(1);
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return 0;
+        const int error = errno;
+        if (error == EINTR)
+            continue;
+        if (error != EWOULDBLOCK)
+            return error;
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline)
+            return EWOULDBLOCK;
+        std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+    }
+}
+
+int PosixFileSystem::Sync(int fd) {
+    return Result(Retried([&] { return ::fsync(fd); }));
+}
+
+int PosixFileSystem::Close(int fd) {
+    // Never retried: the descriptor is released even when close reports an error.
+    return Result(::close(fd));
+}
+
+int PosixFileSystem::FileSystemType(int fd, unsigned long& type) {
+    struct statfs status {};
+    const int rc = Retried([&] { return ::fstatfs(fd, &status); });
+    type = rc == 0 ? static_cast<unsigned long>(status.f_type) : 0;
+    return Result(rc);
+}
+
+namespace {
+int LibraryResult(int rc) {
+    return rc == 0 ? 0 : (errno ? errno : EIO);
+}
+
+// Takes away from an ACL entry the permissions `allowed` (rwx as 4, 2, 1) does not hold.
+void Restrict(acl_entry_t entry, unsigned allowed) {
+    acl_permset_t permissions;
+    if (acl_get_permset(entry, &permissions) != 0)
+        return;
+    for (const acl_perm_t permission : {ACL_READ, ACL_WRITE, ACL_EXECUTE})
+        if (!(allowed & permission))
+            acl_delete_perm(permissions, permission);
+    acl_set_permset(entry, permissions);
+}
+} // namespace
+
+int PosixFileSystem::CopyAccess(int from, int to) {
+    errno = 0;
+    return LibraryResult(::perm_copy_fd("the old file", from, "the new file", to, nullptr));
+}
+
+int PosixFileSystem::CopyAttributes(int from, int to) {
+    errno = 0;
+    return LibraryResult(
+        ::attr_copy_fd("the old file", from, "the new file", to, nullptr, nullptr));
+}
+
+int PosixFileSystem::SetNewFileAccess(int folder, int fd, mode_t mode) {
+    // The folder is an O_PATH descriptor: its default ACL is read through its /proc name.
+    const std::string path = "/proc/self/fd/" + std::to_string(folder);
+    acl_t acl = ::acl_get_file(path.c_str(), ACL_TYPE_DEFAULT);
+    if (!acl && errno != ENOTSUP && errno != ENOSYS && errno != ENOENT)
+        return errno;
+    if (!acl || ::acl_entries(acl) <= 0) {
+        if (acl)
+            ::acl_free(acl);
+        return Result(::fchmod(fd, mode & ~CurrentUmask()));
+    }
+    // As the kernel creates a file under a default ACL: the mode limits the owner, the mask
+    // (or the owning group when there is no mask) and the others; the umask plays no part.
+    acl_entry_t entry, groupOrMask = nullptr;
+    for (int which = ACL_FIRST_ENTRY; ::acl_get_entry(acl, which, &entry) == 1;
+         which = ACL_NEXT_ENTRY) {
+        acl_tag_t tag;
+        if (::acl_get_tag_type(entry, &tag) != 0)
+            continue;
+        if (tag == ACL_USER_OBJ)
+            Restrict(entry, (mode >> 6) & 7);
+        else if (tag == ACL_OTHER)
+            Restrict(entry, mode & 7);
+        else if (tag == ACL_MASK || (tag == ACL_GROUP_OBJ && !groupOrMask))
+            groupOrMask = entry;
+    }
+    if (groupOrMask)
+        Restrict(groupOrMask, (mode >> 3) & 7);
+    const int error = LibraryResult(::acl_set_fd(fd, acl));
+    ::acl_free(acl);
+    return error;
+}
+
+void IgnoreFileSizeSignal() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
+mode_t CurrentUmask() {
+    // Reading it from the kernel leaves the process's mask alone, which other threads rely on.
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found)
+            return static_cast<mode_t>(mask);
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+    if (this != &other) {
+        (void)Close();
+        fs_ = other.fs_;
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+int FileHandle::OpenAt(int dir, const std::string& name, int flags, mode_t mode) {
+    (void)Close();
+    return fs_->OpenAt(dir, name, flags, mode, fd_);
+}
+
+int FileHandle::Close() {
+    if (fd_ < 0)
+        return 0;
+    const int error = fs_->Close(fd_);
+    fd_ = -1;
+    return error;
+}
+
+} // namespace veltrane

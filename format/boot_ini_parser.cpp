@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: MIT
+#include "format/boot_ini_parser.h"
+
+#include "format/boot_ini_bytes.h"
+#include "format/boot_ini_encoding.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace veltrane {
+
+namespace {
+
+constexpr char CR = kLineEnd[0];
+constexpr char LF = kLineEnd[1];
+
+// Thrown instead of a format error when the bytes end where a boot.ini would go on.
+struct EndedEarly {};
+
+class Parser {
+public:
+    // With `prefix`, bytes that end early are not wrong, only short: EndedEarly says so.
+    explicit Parser(std::string_view bytes, bool prefix = false) : bytes_(bytes), prefix_(prefix) {}
+
+    ParsedBootIni Parse() {
+        ParsedBootIni result;
+        BootConfiguration& c = result.configuration;
+        c.BootDefault = Letter(Expected::BootDefaultLetter, true);
+        c.SelectionDefault = Letter(Expected::SelectionDefaultLetter, false);
+        LineEnd();
+        for (std::string& name : c.EntryNames) {
+            name = Text();
+            LineEnd();
+        }
+        for (std::size_t i = 0; i < kUserEntries; ++i) {
+            c.EntryPaths[i] = Text();
+            // The last line end is not always whole.
+            if (i + 1 < kUserEntries)
+                LineEnd();
+        }
+        result.layout = LastLineEnd();
+        c.TextColor = ColorWord(true);
+        c.BackgroundColor = ColorWord(false);
+        if (pos_ < bytes_.size()) {
+            if (bytes_[pos_] != kClosingByte)
+                Fail(Expected::ClosingCarriageReturnOrEnd);
+            ++pos_;
+            result.layout.closingByte = true;
+            if (pos_ < bytes_.size())
+                Fail(Expected::EndAfterClosingCarriageReturn);
+        }
+        return result;
+    }
+
+private:
+    [[noreturn]] void Fail(Expected expected) const {
+        if (prefix_ && pos_ >= bytes_.size())
+            throw EndedEarly{};
+        FormatFacts facts{.offset = pos_, .expected = expected};
+        if (pos_ < bytes_.size()) {
+            facts.found = Found::Byte;
+            facts.byte = static_cast<unsigned char>(bytes_[pos_]);
+        }
+        throw BootIniFormatError(facts);
+    }
+
+    int Letter(Expected expected, bool menuAllowed) {
+        if (pos_ >= bytes_.size())
+            Fail(expected);
+        const int value = EntryOfLetter(bytes_[pos_]);
+        if (value < 0 || (value == kBootSelector && !menuAllowed))
+            Fail(expected);
+        ++pos_;
+        return value;
+    }
+
+    std::string Text() {
+        const std::size_t start = pos_;
+        const std::size_t end = std::min(bytes_.find(CR, pos_), bytes_.size());
+        const std::size_t lineFeed = bytes_.find(LF, pos_);
+        if (lineFeed < end) {
+            pos_ = lineFeed;
+            Fail(Expected::TextOrCarriageReturn);
+        }
+        pos_ = end;
+        return std::string(bytes_.substr(start, end - start));
+    }
+
+    void LineEnd() {
+        if (pos_ >= bytes_.size() || bytes_[pos_] != CR)
+            Fail(Expected::LineEnd);
+        ++pos_;
+        if (pos_ >= bytes_.size() || bytes_[pos_] != LF)
+            Fail(Expected::LineFeed);
+        ++pos_;
+    }
+
+    // The last line feed is there only when the text part has even length; otherwise the text
+    // colour word starts in its place. A colour word's low byte is odd, so never a line feed.
+    BootIniLayout LastLineEnd() {
+        if (pos_ >= bytes_.size() || bytes_[pos_] != CR)
+            Fail(Expected::LineEnd);
+        ++pos_;
+        BootIniLayout layout;
+        layout.textLength = pos_ + 1;
+        layout.oddTextPart = layout.textLength % 2 == 1;
+        const bool lineFeed = pos_ < bytes_.size() && bytes_[pos_] == LF;
+        if (layout.oddTextPart && lineFeed)
+            Fail(Expected::TextColorWordInPlaceOfLastLineFeed);
+        if (!layout.oddTextPart) {
+            if (!lineFeed)
+                Fail(Expected::LineFeed);
+            ++pos_;
+        }
+        return layout;
+    }
+
+    ColorChannels ColorWord(bool text) {
+        if (bytes_.size() - pos_ < 2) {
+            // Half a word is a start as long as its low byte could begin one.
+            if (prefix_ && (pos_ == bytes_.size() || (bytes_[pos_] & 1)))
+                throw EndedEarly{};
+            Fail(text ? Expected::WholeTextColorWord : Expected::WholeBackgroundColorWord);
+        }
+        const auto low = static_cast<unsigned char>(bytes_[pos_]);
+        const auto high = static_cast<unsigned char>(bytes_[pos_ + 1]);
+        if ((low & 1) == 0)
+            Fail(text ? Expected::TextColorWordLowBit : Expected::BackgroundColorWordLowBit);
+        pos_ += 2;
+        return ChannelsOfDeviceWord(static_cast<std::uint16_t>(low | (high << 8)));
+    }
+
+    std::string_view bytes_;
+    bool prefix_;
+    std::size_t pos_ = 0;
+};
+
+} // namespace
+
+ParsedBootIni ParseBootIni(std::string_view bytes) {
+    return Parser(bytes).Parse();
+}
+
+bool IsStartOfBootIni(std::string_view bytes) {
+    try {
+        Parser(bytes, true).Parse();
+    } catch (const EndedEarly&) {
+    } catch (const BootIniFormatError&) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace veltrane

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+namespace veltrane {
+
+// One value of a boot.ini, as warnings and the faces name it.
+struct Field {
+    enum class Kind {
+        BootDefault,
+        SelectionDefault,
+        EntryName, // of `entry`, 1..kUserEntries
+        EntryPath, // of `entry`
+        TextColor,
+        BackgroundColor,
+        Colors, // text and background together
+        File,   // the file as a whole
+    };
+    Kind kind;
+    int entry = 0;
+
+    friend bool operator==(const Field&, const Field&) = default;
+};
+
+inline Field NameOf(int entry) {
+    return {Field::Kind::EntryName, entry};
+}
+inline Field PathOf(int entry) {
+    return {Field::Kind::EntryPath, entry};
+}
+
+} // namespace veltrane

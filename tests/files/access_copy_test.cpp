@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: MIT
+// Access control lists and extended attributes: a replaced file keeps exactly those it had, a
+// folder's default ACL never widens or narrows it, and a new file gets what any program that
+// creates it would give it.
+#include "child_process.h"
+#include "errors/file_error.h"
+#include "files/boot_ini_file.h"
+#include "forwarding_file_system.h"
+#include "test_files.h"
+
+#include <acl/libacl.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/acl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace veltrane {
+namespace {
+
+using test::TempDir;
+using test::WriteBytes;
+
+const std::string kOld = "an older boot.ini with its own access\r\n";
+constexpr uid_t kNamedUser = 4321; // a user the ACLs name, neither saver nor owner
+
+bool SetAcl(const std::string& path, const char* text, acl_type_t type = ACL_TYPE_ACCESS) {
+    acl_t acl = ::acl_from_text(text);
+    if (!acl)
+        return false;
+    const bool done = ::acl_set_file(path.c_str(), type, acl) == 0;
+    ::acl_free(acl);
+    return done;
+}
+
+std::string AclText(const std::string& path) {
+    acl_t acl = ::acl_get_file(path.c_str(), ACL_TYPE_ACCESS);
+    if (!acl)
+        return "(none)";
+    char* text = ::acl_to_any_text(acl, nullptr, ',', TEXT_ABBREVIATE | TEXT_NUMERIC_IDS);
+    std::string result = text ? text : "(unreadable)";
+    ::acl_free(text);
+    ::acl_free(acl);
+    return result;
+}
+
+std::string Attribute(const std::string& path, const char* name) {
+    char value[256];
+    const ssize_t n = ::getxattr(path.c_str(), name, value, sizeof value);
+    return n < 0 ? "(none)" : std::string(value, static_cast<std::size_t>(n));
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+ino_t InodeOf(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+// Skips a test on a file system without ACLs or user attributes.
+bool Supported(const TempDir& dir) {
+    const std::string probe = dir / "probe";
+    WriteBytes(probe, "");
+    const bool supported = SetAcl(probe, "u::rw-,g::---,u:4321:r--,m::r--,o::---") &&
+                           ::setxattr(probe.c_str(), "user.probe", "1", 1, 0) == 0;
+    ::unlink(probe.c_str());
+    return supported;
+}
+
+struct Expected {
+    std::string acl;
+    mode_t mode;
+    std::string label;
+};
+
+struct AccessCase {
+    const char* name;
+    // Arranges the folder for a save by `saver` and says what boot.ini must have afterwards.
+    std::function<Expected(const TempDir&, uid_t saver)> arrange;
+
+    friend void PrintTo(const AccessCase& c, std::ostream* os) { *os << c.name; }
+};
+
+struct Saver {
+    const char* name;
+    bool unprivileged;
+};
+
+class AccessCopyTest : public testing::TestWithParam<std::tuple<Saver, AccessCase>> {};
+
+TEST_P(AccessCopyTest, theFileEndsWithExactlyTheAccessItShouldHave) {
+    const auto& [saver, row] = GetParam();
+    if (saver.unprivileged && !test::RunningAsRoot())
+        GTEST_SKIP() << "a save as nobody needs root to arrange";
+    TempDir dir;
+    if (!Supported(dir))
+        GTEST_SKIP() << "this file system has no ACLs or no user attributes";
+    const uid_t uid = saver.unprivileged ? test::NobodyUser() : ::geteuid();
+    const Expected expected = row.arrange(dir, uid);
+    const std::string path = dir / "boot.ini";
+
+    EXPECT_EQ(test::SaveInChild(path, {saver.unprivileged, std::nullopt, [] { ::umask(027); }}), 0);
+    EXPECT_EQ(test::ReadBytes(path), test::DefaultBootIni());
+    EXPECT_EQ(AclText(path), expected.acl);
+    EXPECT_EQ(ModeOf(path), expected.mode);
+    EXPECT_EQ(Attribute(path, "user.label"), expected.label);
+    EXPECT_EQ(test::TemporaryFilesBelow(dir.path()), std::vector<std::string>{});
+}
+
+Expected OldFileOf(const TempDir& dir, uid_t owner, const char* acl) {
+    const std::string path = dir / "boot.ini";
+    WriteBytes(path, kOld, 0640);
+    EXPECT_EQ(::chown(path.c_str(), owner, static_cast<gid_t>(-1)), 0);
+    if (acl) {
+        EXPECT_TRUE(SetAcl(path, acl));
+    }
+    EXPECT_EQ(::setxattr(path.c_str(), "user.label", "card A", 6, 0), 0);
+    return {AclText(path), ModeOf(path), "card A"};
+}
+
+// What open(path, O_CREAT, 0666) gives a new file in `dir` under the saver's umask.
+Expected AsANewFile(const TempDir& dir, uid_t saver) {
+    const std::string reference = dir / "reference";
+    const int made =
+        test::RunInChild({saver != ::geteuid(), std::nullopt, [] { ::umask(027); }}, [&] {
+            const int fd = ::open(reference.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+            return fd >= 0 && ::close(fd) == 0 ? 0 : 1;
+        });
+    EXPECT_EQ(made, 0);
+    const Expected expected{AclText(reference), ModeOf(reference), "(none)"};
+    ::unlink(reference.c_str());
+    return expected;
+}
+
+constexpr char kDefaultAcl[] = "u::rwx,g::r-x,u:4321:rwx,m::rwx,o::r--";
+
+const Saver kSavers[] = {{"asRoot", false}, {"asNobody", true}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, AccessCopyTest,
+    testing::Combine(
+        testing::ValuesIn(kSavers),
+        testing::Values(
+            // The mask is not the group's bits: copying the mode alone would let the group read.
+            AccessCase{"aclAndAttributeKept",
+                       [](const TempDir& d, uid_t saver) {
+                           return OldFileOf(d, saver, "u::rw-,g::---,u:4321:r--,m::r--,o::---");
+                       }},
+            AccessCase{"folderDefaultAclNeverReachesAReplacement",
+                       [](const TempDir& d, uid_t saver) {
+                           const Expected before = OldFileOf(d, saver, nullptr);
+                           EXPECT_TRUE(SetAcl(d.path(), kDefaultAcl, ACL_TYPE_DEFAULT));
+                           return before;
+                       }},
+            AccessCase{"newFileUnderADefaultAcl",
+                       [](const TempDir& d, uid_t saver) {
+                           EXPECT_TRUE(SetAcl(d.path(), kDefaultAcl, ACL_TYPE_DEFAULT));
+                           return AsANewFile(d, saver);
+                       }},
+            AccessCase{"newFileUnderTheUmask",
+                       [](const TempDir& d, uid_t saver) { return AsANewFile(d, saver); }})),
+    [](const auto& info) {
+        return std::string(std::get<1>(info.param).name) + "_" + std::get<0>(info.param).name;
+    });
+
+// Fails one of the calls that carry access over to the replacement.
+class Refusing final : public test::ForwardingFileSystem {
+public:
+    Refusing(test::Op op, int error) : op_(op), error_(error) {}
+
+protected:
+    int Intercept(test::Op op) override { return op == op_ ? error_ : 0; }
+
+private:
+    test::Op op_;
+    int error_;
+};
+
+struct RefusalCase {
+    const char* name;
+    test::Op op;
+    int error;
+    friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class AccessNotCopiableTest : public testing::TestWithParam<RefusalCase> {};
+
+// What cannot be carried over to a replacement stays where it is: the file is rewritten in place.
+TEST_P(AccessNotCopiableTest, theFileIsRewrittenInPlace) {
+    TempDir dir;
+    if (!Supported(dir))
+        GTEST_SKIP() << "this file system has no ACLs or no user attributes";
+    const Expected before = OldFileOf(dir, ::geteuid(), "u::rw-,g::---,u:4321:r--,m::r--,o::---");
+    const std::string path = dir / "boot.ini";
+    const ino_t inode = InodeOf(path);
+    Refusing fs(GetParam().op, GetParam().error);
+    WriteBootIni(path, DefaultBootConfiguration(), fs);
+    EXPECT_EQ(test::ReadBytes(path), test::DefaultBootIni());
+    EXPECT_EQ(InodeOf(path), inode);
+    EXPECT_EQ(AclText(path), before.acl);
+    EXPECT_EQ(Attribute(path, "user.label"), "card A");
+    EXPECT_EQ(test::TemporaryFilesBelow(dir.path()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, AccessNotCopiableTest,
+    testing::Values(RefusalCase{"aclRefused", test::Op::CopyAccess, EPERM},
+                    RefusalCase{"aclUnsupported", test::Op::CopyAccess, ENOTSUP},
+                    RefusalCase{"attributeRefused", test::Op::CopyAttributes, EPERM}),
+    [](const auto& info) { return info.param.name; });
+
+} // namespace
+} // namespace veltrane

@@ -1,0 +1,158 @@
+// SPDX-License-Identifier: MIT
+#include "format/boot_ini_parser.h"
+#include "test_files.h"
+#include "words/error_words.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace std::string_literals;
+
+namespace veltrane {
+namespace {
+
+// Built when first used: the test files' bytes may not exist yet while globals are made.
+std::string TextPart() {
+    return test::TextPartOf(test::DefaultBootIni(), 124);
+}
+std::string Words() {
+    return test::ColourWordsOf(test::DefaultBootIni());
+}
+std::string OddTextPart() {
+    return test::TextPartOf(test::OddDefaultBootIni(), 122);
+}
+
+struct GoodCase {
+    const char* name;
+    std::string bytes;
+    std::function<BootConfiguration()> expected;
+    BootIniLayout layout;
+
+    friend void PrintTo(const GoodCase& c, std::ostream* os) { *os << c.name; }
+};
+
+BootConfiguration OddDefaults() {
+    BootConfiguration c = DefaultBootConfiguration();
+    c.EntryNames[0] = "GPFM 1.5";
+    return c;
+}
+
+BootConfiguration EmptyLastEntries() {
+    BootConfiguration c;
+    c.BootDefault = 8;
+    c.SelectionDefault = 1;
+    c.TextColor = {31, 0, 0};
+    c.BackgroundColor = {0, 31, 0};
+    return c;
+}
+
+class ParseBootIniTest : public testing::TestWithParam<GoodCase> {};
+
+TEST_P(ParseBootIniTest, readsWhatTheWriterMakes) {
+    const ParsedBootIni parsed = ParseBootIni(GetParam().bytes);
+    EXPECT_EQ(parsed.configuration, GetParam().expected());
+    EXPECT_EQ(parsed.layout, GetParam().layout);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, ParseBootIniTest,
+    testing::Values(
+        GoodCase{"evenWithClosingByte",
+                 TextPart() + Words() + "\r",
+                 DefaultBootConfiguration,
+                 {124, false, true}},
+        GoodCase{"evenWithoutClosingByte",
+                 TextPart() + Words(),
+                 DefaultBootConfiguration,
+                 {124, false, false}},
+        GoodCase{
+            "oddWithClosingByte", OddTextPart() + Words() + "\r", OddDefaults, {123, true, true}},
+        GoodCase{"oddWithoutClosingByte", OddTextPart() + Words(), OddDefaults, {123, true, false}},
+        GoodCase{"emptyTextsOtherLetters",
+                 "ha\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\x01\xF8\xC1\x07\r"s,
+                 EmptyLastEntries,
+                 {20, false, true}},
+        // A text colour word whose low byte is 13 must not pass for a line end.
+        GoodCase{"colourLowByteIsCarriageReturn",
+                 "ah\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nx\r\r\x00\x01\x00\r"s,
+                 [] {
+                     BootConfiguration c;
+                     c.BootDefault = 1;
+                     c.SelectionDefault = 8;
+                     c.EntryPaths[3] = "x";
+                     c.TextColor = {0, 0, 6};
+                     c.BackgroundColor = {0, 0, 0};
+                     return c;
+                 },
+                 {21, true, true}}),
+    [](const auto& info) { return info.param.name; });
+
+struct BadCase {
+    const char* name;
+    std::string bytes;
+    std::size_t offset;
+    const char* expectedPart; // a piece of the message
+
+    friend void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RejectBootIniTest : public testing::TestWithParam<BadCase> {};
+
+TEST_P(RejectBootIniTest, namesTheOffsetAndWhatWasExpected) {
+    try {
+        ParseBootIni(GetParam().bytes);
+        FAIL() << "accepted";
+    } catch (const BootIniFormatError& error) {
+        EXPECT_EQ(error.offset(), GetParam().offset);
+        const std::string message = words::Message(error);
+        EXPECT_NE(message.find("at byte " + std::to_string(GetParam().offset) + ","),
+                  std::string::npos)
+            << message;
+        EXPECT_NE(message.find(GetParam().expectedPart), std::string::npos) << message;
+    }
+}
+
+const std::string kNineLines = "ze\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"; // 20 bytes
+
+INSTANTIATE_TEST_SUITE_P(
+    Malformed, RejectBootIniTest,
+    testing::Values(
+        BadCase{"emptyFile", "", 0, "boot default entry letter"},
+        BadCase{"letterNamingNoEntry", "ie\r\n", 0, "found byte 105"},
+        BadCase{"upperCaseLetter", "Ze\r\n", 0, "boot default"},
+        BadCase{"zAsSelectionDefault", "zz\r\n", 1, "selection default entry letter (a..h)"},
+        BadCase{"lineOneTooLong", "zea\r\n", 2, "a line end (13, 10)"},
+        BadCase{"carriageReturnAlone", "ze\rX", 3, "a line feed (10)"},
+        BadCase{"lineFeedAloneInText", "ze\r\nab\ncd\r\n", 6, "a line feed alone"},
+        BadCase{"fewerThanNineLines", "ze\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n", 18,
+                "found the end of the file"},
+        BadCase{"missingColourWords", kNineLines, 20, "the text colour word"},
+        BadCase{"cutTextColourWord", kNineLines + "\x01", 20, "the text colour word (2 bytes)"},
+        BadCase{"cutBackgroundWord", kNineLines + "\x01\x00\xFF"s, 22,
+                "the background colour word (2 bytes)"},
+        BadCase{"lowBitClear", kNineLines + "\x02\x00\xFF\xFF"s, 20, "lowest bit set"},
+        BadCase{"evenTextWithoutLastLineFeed", "ze\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\x01\x00"s, 19,
+                "a line feed (10)"},
+        BadCase{"oddTextKeepsLastLineFeed", "ze\r\nx\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\x01\x00"s, 20,
+                "in place of the last line feed"},
+        BadCase{"strangeByteAfterWords", kNineLines + Words() + "X", 24,
+                "the closing carriage return"},
+        BadCase{"bytesAfterClosingByte", kNineLines + Words() + "\r\r", 25,
+                "the end of the file after the closing"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(RejectBootIniTest, everyShorterPrefixIsRejectedWithinBounds) {
+    const std::string whole = OddTextPart() + Words() + "\r";
+    for (std::size_t length = 0; length < whole.size() - 1; ++length) {
+        SCOPED_TRACE(length);
+        try {
+            ParseBootIni(std::string_view(whole).substr(0, length));
+            ADD_FAILURE() << "accepted a prefix";
+        } catch (const BootIniFormatError& error) {
+            EXPECT_LE(error.offset(), length);
+        }
+    }
+}
+
+} // namespace
+} // namespace veltrane

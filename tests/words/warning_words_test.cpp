@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: MIT
+// The words of each warning, in each face's form: a clause, a sentence, the command line's line,
+// the window's notice on opening, and the refusals and questions about what a save replaces.
+#include "words/warning_words.h"
+
+#include <gtest/gtest.h>
+
+namespace veltrane {
+namespace {
+
+const Warning kGreys{WarningKind::UnreadableColors, {Field::Kind::Colors}, 1.1134, {}};
+const Warning kEscapeInName1{
+    WarningKind::TextBreaksRule, NameOf(1), 0, {TextFault::ControlCharacter, 0, 0x1B, 0x1B, true}};
+const Warning kUndefinedInPath4{
+    WarningKind::TextBreaksRule, PathOf(4), 0, {TextFault::NotInCodePage, 3, 0x81, 0x81, true}};
+
+struct WordsCase {
+    const char* name;
+    Warning warning;
+    std::string clause, sentence, checkLine;
+
+    friend void PrintTo(const WordsCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class WarningWordsTest : public testing::TestWithParam<WordsCase> {};
+
+TEST_P(WarningWordsTest, eachFaceSaysTheSameWarningInItsForm) {
+    const WordsCase& row = GetParam();
+    EXPECT_EQ(words::Describe(row.warning), row.clause);
+    EXPECT_EQ(words::Sentence(row.warning), row.sentence);
+    EXPECT_EQ(words::CheckLine(row.warning), row.checkLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Warnings, WarningWordsTest,
+    testing::Values(
+        WordsCase{"unreadableColors", kGreys,
+                  "text and background colours are too close to read: contrast 1.11:1, below "
+                  "3.00:1 (WCAG 2 contrast ratio of the colours as the device shows them)",
+                  "Text and background colours are too close to read: contrast 1.11:1, below "
+                  "3.00:1 (WCAG 2 contrast ratio of the colours as the device shows them).",
+                  "warning: text and background colours are too close to read: contrast "
+                  "1.11:1, below 3.00:1 (WCAG 2 contrast ratio of the colours as the device "
+                  "shows them)"},
+        WordsCase{"controlCharacterInAName", kEscapeInName1,
+                  "the name of entry 1: the control character U+001B is not allowed",
+                  "The name of entry 1: the control character U+001B is not allowed.",
+                  "warning: the name of entry 1: the control character U+001B is not allowed; "
+                  "the window shows it changed, and veltrane-cli writes it back only with a new "
+                  "value"},
+        WordsCase{"undefinedByteInAPath", kUndefinedInPath4,
+                  "the path of entry 4: the byte 0x81 is undefined in Windows-1252",
+                  "The path of entry 4: the byte 0x81 is undefined in Windows-1252.",
+                  "warning: the path of entry 4: the byte 0x81 is undefined in Windows-1252; the "
+                  "window shows it changed, and veltrane-cli writes it back only with a new "
+                  "value"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(WarningWordsTest, theNoticeOnOpeningListsTheTextsAndNothingElse) {
+    EXPECT_EQ(
+        words::BrokenTextsNotice("/card/boot.ini", {kEscapeInName1, kGreys, kUndefinedInPath4}),
+        "/card/boot.ini holds texts that a boot.ini made here cannot hold:\n"
+        "the name of entry 1: the control character U+001B is not allowed.\n"
+        "the path of entry 4: the byte 0x81 is undefined in Windows-1252.\n"
+        "The window shows them as its edits can hold them, and \u201cMake boot.ini\u201d "
+        "writes what it shows.");
+}
+
+TEST(WarningWordsTest, refusalsAndQuestionsNameTheFileAndTheWayOut) {
+    EXPECT_EQ(words::FromFileRefusal("old.ini", kEscapeInName1, "--name1"),
+              "--from old.ini: the name of entry 1: the control character U+001B is not "
+              "allowed; give --name1 a new value to write this file");
+    EXPECT_EQ(words::NotABootIniQuestion("/home/u/notes.txt"),
+              "/home/u/notes.txt is not a boot.ini. Replace it?");
+    EXPECT_EQ(words::NotABootIniRefusal("notes.txt", "--force"),
+              "notes.txt is not a boot.ini; give --force to replace it anyway");
+}
+
+} // namespace
+} // namespace veltrane

@@ -1,0 +1,273 @@
+// SPDX-License-Identifier: MIT
+#include "webcore/page_bridge.h"
+
+#include "errors/file_error.h"
+#include "errors/request_error.h"
+#include "format/boot_configuration.h"
+#include "format/boot_ini_bytes.h"
+#include "format/boot_ini_parser.h"
+#include "format/radio_arrangement.h"
+#include "format/screen_color.h"
+#include "format/text_rule.h"
+#include "format/warnings.h"
+#include "words/value_words.h"
+#include "words/warning_words.h"
+
+#include "json/configuration_json.h"
+#include <cerrno>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include <veltrane/config.h>
+
+namespace veltrane::page {
+
+namespace {
+
+// The layout's text height, by which the radio groups arrange their buttons.
+constexpr int kLayoutTextHeight = 13;
+
+using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+
+void String(Writer& w, const std::string& text) {
+    w.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+}
+
+template <typename Body> std::string Json(Body body) {
+    rapidjson::StringBuffer buffer;
+    Writer writer(buffer);
+    body(writer);
+    return {buffer.GetString(), buffer.GetSize()};
+}
+
+std::string ErrorReply(const Error& error) {
+    return "{\"error\":" + ErrorJson(error) + "}";
+}
+
+rapidjson::Document Parsed(std::string_view json) {
+    rapidjson::Document document;
+    document.Parse(json.data(), json.size());
+    if (document.HasParseError() || !document.IsObject())
+        throw RequestError("the request", "a JSON object");
+    return document;
+}
+
+std::string StringMember(const rapidjson::Document& document, const char* key) {
+    if (!document.HasMember(key) || !document[key].IsString())
+        throw RequestError(key, "a text");
+    return {document[key].GetString(), document[key].GetStringLength()};
+}
+
+int IntMember(const rapidjson::Document& document, const char* key, int min, int max) {
+    if (!document.HasMember(key) || !document[key].IsInt() || document[key].GetInt() < min ||
+        document[key].GetInt() > max)
+        throw RequestError(key,
+                           "a whole number " + std::to_string(min) + ".." + std::to_string(max));
+    return document[key].GetInt();
+}
+
+std::string CssColor(PlatformColor color) {
+    return "rgb(" + std::to_string(color & 0xFF) + ", " + std::to_string((color >> 8) & 0xFF) +
+           ", " + std::to_string((color >> 16) & 0xFF) + ")";
+}
+
+void Preview(Writer& w, const ColorChannels& color) {
+    w.StartObject();
+    w.Key("color");
+    String(w, CssColor(PreviewColor(color)));
+    w.Key("words");
+    String(w, words::PreviewColorText(PreviewColor(color)));
+    w.EndObject();
+}
+
+// A failure of the browser's file access, by its DOMException's name, as the facts of the
+// failure the same step would be on a disk.
+FileFacts BrowserFailure(const std::string& name, const std::string& file,
+                         const std::string& message) {
+    const auto system = [&file](int osError, FileStep step) {
+        return FileFacts{
+            .problem = FileProblem::SystemError, .step = step, .osError = osError, .file = file};
+    };
+    if (name == "NotAllowedError" || name == "SecurityError" ||
+        name == "NoModificationAllowedError")
+        return system(EACCES, FileStep::OpenForWriting);
+    if (name == "QuotaExceededError")
+        return system(ENOSPC, FileStep::Write);
+    if (name == "NotFoundError")
+        return system(ENOENT, FileStep::OpenForWriting);
+    if (name == "InvalidStateError")
+        return system(EBUSY, FileStep::Write); // changed or locked meanwhile
+    return {.problem = FileProblem::Described,
+            .step = FileStep::Write,
+            .file = file,
+            .detail = message.empty() ? name : message};
+}
+
+} // namespace
+
+std::string Constants() {
+    return Json([](Writer& w) {
+        w.StartObject();
+        w.Key("version");
+        w.String(VELTRANE_VERSION);
+        w.Key("channel_max");
+        w.Uint(kChannelMax);
+        w.Key("entries");
+        w.Int(kEntries);
+        w.Key("user_entries");
+        w.Uint64(kUserEntries);
+        w.Key("boot_selector");
+        w.Int(kBootSelector);
+        w.Key("text_height");
+        w.Int(kLayoutTextHeight);
+        w.EndObject();
+    });
+}
+
+std::string PageWords() {
+    return Json([](Writer& w) {
+        w.StartObject();
+        w.Key("caption");
+        String(w, std::string(VELTRANE_TITLE) + " v" + VELTRANE_VERSION);
+        w.Key("entries");
+        w.StartArray();
+        for (int value = kBootSelector; value <= kEntries; ++value)
+            String(w, words::EntryDisplayName(value));
+        w.EndArray();
+        w.Key("boot_default_marks");
+        w.StartArray();
+        for (int value = kBootSelector; value <= kEntries; ++value)
+            String(w, words::BootDefaultMarkName(value));
+        w.EndArray();
+        w.Key("selection_default_marks");
+        w.StartArray();
+        for (int value = 1; value <= kEntries; ++value)
+            String(w, words::SelectionDefaultMarkName(value));
+        w.EndArray();
+        w.Key("edits");
+        w.StartArray();
+        for (const bool names : {true, false})
+            for (std::size_t i = 1; i <= kUserEntries; ++i)
+                String(w, words::EditName(names ? NameOf(static_cast<int>(i))
+                                                : PathOf(static_cast<int>(i))));
+        w.EndArray();
+        w.Key("done");
+        w.String(words::kDone);
+        w.Key("done_caption");
+        w.String(words::kDoneCaption);
+        w.EndObject();
+    });
+}
+
+std::string Defaults() {
+    const BootConfiguration c = DefaultBootConfiguration();
+    return ConfigurationJson(c, Warnings(c));
+}
+
+bool Make(std::string_view configuration, std::string& bytes) {
+    try {
+        bytes = BootIniBytes(ConfigurationFromJson(configuration));
+        return true;
+    } catch (const Error& error) {
+        bytes = ErrorReply(error);
+        return false;
+    }
+}
+
+std::string Read(std::string_view bytes, const std::string& file) {
+    try {
+        const ParsedBootIni parsed = ParseBootIni(bytes);
+        const std::vector<Warning> warnings = Warnings(parsed.configuration);
+        const bool textsChanged = !BrokenTexts(parsed.configuration).empty();
+        return Json([&](Writer& w) {
+            w.StartObject();
+            w.Key("configuration");
+            const std::string json =
+                ConfigurationJson(parsed.configuration, warnings, {file, parsed.layout});
+            w.RawValue(json.data(), json.size(), rapidjson::kObjectType);
+            w.Key("notice");
+            String(w, textsChanged ? words::BrokenTextsNotice(file, warnings) : "");
+            w.EndObject();
+        });
+    } catch (const BootIniFormatError& error) {
+        return ErrorReply(error.InFile(file));
+    }
+}
+
+std::string Fit(std::string_view utf8) {
+    return FitToTextRule(utf8);
+}
+
+std::string Describe(std::string_view configuration) {
+    try {
+        const BootConfiguration c = ConfigurationFromJson(configuration);
+        return Json([&c](Writer& w) {
+            using words::Channel;
+            w.StartObject();
+            w.Key("bars");
+            w.StartArray();
+            for (const ColorChannels& color : {c.TextColor, c.BackgroundColor}) {
+                String(w, words::BarValue(Channel::Red, color.Red));
+                String(w, words::BarValue(Channel::Green, color.Green));
+                String(w, words::BarValue(Channel::Blue, color.Blue));
+            }
+            w.EndArray();
+            w.Key("previews");
+            w.StartArray();
+            Preview(w, c.TextColor);
+            Preview(w, c.BackgroundColor);
+            w.EndArray();
+            w.Key("warnings");
+            w.StartArray();
+            for (const Warning& warning : Warnings(c))
+                String(w, words::Sentence(warning));
+            w.EndArray();
+            w.EndObject();
+        });
+    } catch (const Error& error) {
+        return ErrorReply(error);
+    }
+}
+
+std::string Arrange(std::string_view group) {
+    try {
+        const rapidjson::Document d = Parsed(group);
+        const auto rects = ArrangeRadioButtons(
+            IntMember(d, "count", 1, 64), IntMember(d, "columns", 1, 64),
+            IntMember(d, "width", 0, 1 << 16), IntMember(d, "height", 0, 1 << 16),
+            IntMember(d, "text_height", 1, 1024));
+        return Json([&rects](Writer& w) {
+            w.StartArray();
+            for (const ButtonRect& r : rects) {
+                w.StartObject();
+                w.Key("left");
+                w.Int(r.left);
+                w.Key("top");
+                w.Int(r.top);
+                w.Key("width");
+                w.Int(r.width);
+                w.Key("height");
+                w.Int(r.height);
+                w.EndObject();
+            }
+            w.EndArray();
+        });
+    } catch (const Error& error) {
+        return ErrorReply(error);
+    }
+}
+
+std::string WriteError(std::string_view failure) {
+    try {
+        const rapidjson::Document d = Parsed(failure);
+        const std::string message = d.HasMember("message") && d["message"].IsString()
+                                        ? d["message"].GetString()
+                                        : std::string();
+        return ErrorJson(
+            FileError(BrowserFailure(StringMember(d, "name"), StringMember(d, "file"), message)));
+    } catch (const Error& error) {
+        return ErrorReply(error);
+    }
+}
+
+} // namespace veltrane::page

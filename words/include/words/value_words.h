@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "format/field.h"
+#include "format/screen_color.h"
+
+#include <string>
+
+namespace veltrane::words {
+
+// What the window calls a boot menu choice: "Boot selector" for kBootSelector, "Entry n" for
+// the user's entries, the fixed entry's name for the device's own.
+std::string EntryDisplayName(int value);
+
+// The two radio marks of a row, as screen readers hear them: "Boot default: Entry 1".
+std::string BootDefaultMarkName(int value);
+std::string SelectionDefaultMarkName(int value);
+
+// An edit of a name or path, as screen readers hear it: "Name of entry 1".
+std::string EditName(const Field& field);
+
+enum class Channel { Red, Green, Blue };
+// A channel as a bar's tooltip names it: "Red".
+std::string ChannelName(Channel channel);
+
+// A bar's value in words, for its tooltip and screen readers: "Red 12 of 31".
+std::string BarValue(Channel channel, unsigned value);
+
+// A preview in words for screen readers, on the bars' scale (the shape's own white counts as
+// 31): "Red 31, green 0, blue 0 of 31". The window and the page both say it so.
+std::string PreviewColorText(PlatformColor color);
+
+} // namespace veltrane::words

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "format/warnings.h"
+
+#include <string>
+#include <vector>
+
+namespace veltrane::words {
+
+// A warning as a clause: "text and background colours are too close to read: contrast
+// 1.11:1, below 3.00:1 (…)".
+std::string Describe(const Warning& warning);
+// The same as a sentence of its own, as a line in a window or a page shows it.
+std::string Sentence(const Warning& warning);
+
+// What the command line's check prints for a warning.
+std::string CheckLine(const Warning& warning);
+
+// What a window says once after opening a file whose texts break the rule: which texts, why,
+// and what it does about them. Warnings of other kinds are left out.
+std::string BrokenTextsNotice(const std::string& file, const std::vector<Warning>& warnings);
+
+// The command line's refusal to write back a text that breaks the rule unchanged, `option`
+// being the one that gives it a new value.
+std::string FromFileRefusal(const std::string& file, const Warning& warning,
+                            const std::string& option);
+
+// Before a save would replace a file that is no boot.ini: the window's question, and the command
+// line's refusal naming the option that replaces it anyway.
+std::string NotABootIniQuestion(const std::string& file);
+std::string NotABootIniRefusal(const std::string& file, const std::string& option);
+
+// The confirmation of a save, and its caption.
+inline constexpr char kDone[] = "Done.";
+inline constexpr char kDoneCaption[] = "!";
+
+} // namespace veltrane::words

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: MIT
+#include "words/value_words.h"
+
+#include "format/boot_configuration.h"
+
+namespace veltrane::words {
+
+std::string EntryDisplayName(int value) {
+    if (value == kBootSelector)
+        return "Boot selector";
+    if (!IsFixedEntry(value))
+        return "Entry " + std::to_string(value);
+    return kFixedEntryNames.at(static_cast<std::size_t>(value) - kUserEntries - 1);
+}
+
+std::string BootDefaultMarkName(int value) {
+    return "Boot default: " + EntryDisplayName(value);
+}
+
+std::string SelectionDefaultMarkName(int value) {
+    return "Selection default: " + EntryDisplayName(value);
+}
+
+std::string EditName(const Field& field) {
+    const std::string entry = std::to_string(field.entry);
+    return (field.kind == Field::Kind::EntryName ? "Name of entry " : "Path of entry ") + entry;
+}
+
+std::string ChannelName(Channel channel) {
+    switch (channel) {
+    case Channel::Red:
+        return "Red";
+    case Channel::Green:
+        return "Green";
+    case Channel::Blue:
+        return "Blue";
+    }
+    return {};
+}
+
+std::string BarValue(Channel channel, unsigned value) {
+    return ChannelName(channel) + " " + std::to_string(value) + " of " +
+           std::to_string(kChannelMax);
+}
+
+std::string PreviewColorText(PlatformColor color) {
+    const ColorChannels c = ChannelsOfPreview(color);
+    const std::string max = std::to_string(kChannelMax);
+    return "Red " + std::to_string(c.Red) + ", green " + std::to_string(c.Green) + ", blue " +
+           std::to_string(c.Blue) + " of " + max;
+}
+
+} // namespace veltrane::words
