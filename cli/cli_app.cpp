@@ -78,11 +78,11 @@ void AddWriteOptions(CLI::App& write, WriteRequest& r) {
         write.add_option(OptionFor(path), r.paths[i],
                          "path of entry " + std::to_string(i + 1) + " on the device");
     }
-    write.add_option("--text-color", r.textColor, "menu text colour, each channel 0..31")
+    const std::string channels = "each channel 0.." + std::to_string(kChannelMax);
+    write.add_option("--text-color", r.textColor, "menu text colour, " + channels)
         ->type_name("R,G,B");
     write
-        .add_option("--background-color", r.backgroundColor,
-                    "menu background colour, each channel 0..31")
+        .add_option("--background-color", r.backgroundColor, "menu background colour, " + channels)
         ->type_name("R,G,B");
     // As most tools do: a later value overrides an earlier one, so that a script can append.
     for (CLI::Option* option : write.get_options())

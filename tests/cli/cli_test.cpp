@@ -487,6 +487,13 @@ TEST(CliShowTest, controlCharactersAreEscapedForPeopleAndExactForScripts) {
     EXPECT_EQ(json.status, 0);
     EXPECT_EQ(json.out.find('\x1B'), std::string::npos);
     EXPECT_EQ(nlohmann::json::parse(json.out)["entries"][0]["name"], "\x1B]0;PWNED\x07\x1B[2J");
+
+    // DEL is a control character too.
+    WriteBytes(dir / "del.ini", WithName1("a\x7F"
+                                          "b"));
+    const Outcome del = RunCli(dir.path(), {"show", "del.ini"});
+    EXPECT_NE(del.out.find("name \"a\\x7Fb\""), std::string::npos) << del.out;
+    EXPECT_EQ(del.out.find('\x7F'), std::string::npos);
 }
 
 struct LimitCase {

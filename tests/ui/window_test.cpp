@@ -8,6 +8,7 @@
 #include "ui/save_dialog.h"
 #include "ui/scroll_bar.h"
 #include "ui/shape.h"
+#include "ui/warning_line.h"
 #include "window_fixture.h"
 
 #include <QAccessible>
@@ -111,6 +112,7 @@ private slots:
     void gridHoldsWithAnyFont();
     void scrollBarFocusShowsAnOutline();
     void barsAndPreviewsSayTheirValues();
+    void contrastWarningShowsOnlyWhileColoursAreTooClose();
     void shortcuts_data();
     void shortcuts();
     void screenReadersGetRolesAndNames();
@@ -621,6 +623,44 @@ void TestMainWindow::scrollBarFocusShowsAnOutline() {
     // All round the edge, not a patch in the middle.
     for (const QPoint corner : {QPoint(0, 0), QPoint(focused.width() - 1, focused.height() - 1)})
         QVERIFY(Contrast(focused.pixelColor(corner), unfocused.pixelColor(corner)) >= 3.0);
+}
+
+// The same words as veltrane-cli check and the page, in the empty part of the window; nothing of
+// the layout moves, and screen readers get it as a notification.
+void TestMainWindow::contrastWarningShowsOnlyWhileColoursAreTooClose() {
+    const auto geometries = [this] {
+        QList<QRect> rects;
+        for (QWidget* child : form->findChildren<QWidget*>())
+            if (child != form->ContrastWarning && child->parentWidget() == form.get())
+                rects << child->geometry();
+        return rects;
+    };
+    const QList<QRect> before = geometries();
+    QVERIFY(!form->ContrastWarning->isVisible());
+    for (ScrollBar* bar : {form->ScrollBar4, form->ScrollBar5, form->ScrollBar6})
+        bar->setValue(0);
+    QVERIFY(form->ContrastWarning->isVisible());
+    const QString text = QStringLiteral(
+        "Text and background colours are too close to read: contrast 1.00:1, below 3.00:1 "
+        "(WCAG 2 contrast ratio of the colours as the device shows them).");
+    QCOMPARE(form->ContrastWarning->text(), text);
+    QAccessibleInterface* line = QAccessible::queryAccessibleInterface(form->ContrastWarning);
+    QVERIFY(line);
+    QCOMPARE(line->role(), QAccessible::Notification);
+    QCOMPARE(line->text(QAccessible::Name), text);
+    // In the window, below the button, over no control.
+    const QRect where = form->ContrastWarning->geometry();
+    QVERIFY(form->rect().contains(where));
+    QVERIFY(where.top() >= form->Button1->geometry().bottom());
+    for (const QRect& other : before)
+        QVERIFY2(!other.intersects(where), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                          .arg(other.x())
+                                                          .arg(other.y())
+                                                          .arg(other.width())
+                                                          .arg(other.height())));
+    QCOMPARE(geometries(), before);
+    form->ScrollBar4->setValue(31);
+    QVERIFY(!form->ContrastWarning->isVisible());
 }
 
 void TestMainWindow::barsAndPreviewsSayTheirValues() {

@@ -19,6 +19,10 @@ const pageUrl = pathToFileURL(join(pageDir, 'index.html')).href;
 const cases = JSON.parse(execFileSync(options.cases, { encoding: 'utf8' }));
 const scratch = mkdtempSync(join(tmpdir(), 'veltrane-web-'));
 
+// How long a wait for the page may take: sized for a loaded two-core machine, never reached on
+// a passing run.
+const patience = { timeout: 30000 };
+
 const bars = ['ScrollBar1', 'ScrollBar2', 'ScrollBar3', 'ScrollBar4', 'ScrollBar5', 'ScrollBar6'];
 const defaults = cases.find((c) => c.name === 'defaults');
 
@@ -95,7 +99,11 @@ async function openWindow({ picker = true, url = pageUrl } = {}) {
                     if (withPicker === 'denied')
                         throw new DOMException('The request is not allowed.', 'NotAllowedError');
                     return {
-                        write: async (data) => { window.saved = Array.from(new Uint8Array(data)); },
+                        write: async (data) => {
+                            if (withPicker === 'full')
+                                throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+                            window.saved = Array.from(new Uint8Array(data));
+                        },
                         close: async () => {},
                     };
                 },
@@ -103,12 +111,12 @@ async function openWindow({ picker = true, url = pageUrl } = {}) {
         };
     }, picker);
     await page.goto(url);
-    await page.waitForSelector('body[data-ready="true"]', { timeout: 10000 });
+    await page.waitForSelector('body[data-ready="true"]', patience);
     return page;
 }
 
 async function openBox(page) {
-    await page.waitForSelector('dialog[open]', { timeout: 5000 });
+    await page.waitForSelector('dialog[open]', patience);
     return page.evaluate(() => {
         const box = document.querySelector('dialog[open]');
         return { id: box.id, caption: box.querySelector('.box-caption').textContent,
@@ -118,7 +126,7 @@ async function openBox(page) {
 
 async function closeBox(page) {
     await page.keyboard.press('Enter');
-    await page.waitForFunction(() => !document.querySelector('dialog[open]'));
+    await page.waitForFunction(() => !document.querySelector('dialog[open]'), patience);
 }
 
 // Presses "Make boot.ini" and returns the bytes the picker received; closes the "Done." box.
@@ -197,7 +205,7 @@ function contrast(a, b) {
 
 async function openWithCtrlO(page, path) {
     const [chooser] = await Promise.all([
-        page.waitForFileChooser({ timeout: 5000 }),
+        page.waitForFileChooser(patience),
         page.keyboard.down('Control').then(() => page.keyboard.press('o')).then(() => page.keyboard.up('Control')),
     ]);
     await chooser.accept([path]);
@@ -346,7 +354,7 @@ await check('open then save reproduces an odd-layout file with bytes above 127',
     writeFileSync(path, Buffer.from(oddCase.bytes));
     const page = await openWindow();
     await openWithCtrlO(page, path);
-    await page.waitForFunction(() => document.getElementById('Edit1').value !== 'GPFM 1.5b');
+    await page.waitForFunction(() => document.getElementById('Edit1').value !== 'GPFM 1.5b', patience);
     expectEqual(await readControls(page), valuesOf(oddCase), 'controls');
     expectEqual(await makeBootIni(page), oddCase.bytes, 'bytes saved again');
     await page.close();
@@ -417,14 +425,19 @@ await check('without a save picker the file downloads as boot.ini', async () => 
 });
 
 await check('a refused save shows the desktop tool\'s text; a cancelled one shows nothing', async () => {
-    let page = await openWindow({ picker: 'denied' });
-    await page.click('#Button1');
-    const box = await openBox(page);
-    expectEqual([box.id, box.caption, box.text], ['ErrorBox', 'Veltrane',
-        'File access denied: you have no permission to write boot.ini.'], 'error box');
-    await closeBox(page);
-    await page.close();
-    page = await openWindow({ picker: 'cancelled' });
+    for (const [picker, text] of [
+        ['denied', 'File access denied: you have no permission to write boot.ini.'],
+        // A full card reaches the page as a quota that is used up.
+        ['full', 'Disk full: there is no space left on the disk for boot.ini.'],
+    ]) {
+        const page = await openWindow({ picker });
+        await page.click('#Button1');
+        const box = await openBox(page);
+        expectEqual([box.id, box.caption, box.text], ['ErrorBox', 'Veltrane', text], `error box, ${picker}`);
+        await closeBox(page);
+        await page.close();
+    }
+    const page = await openWindow({ picker: 'cancelled' });
     await page.click('#Button1');
     await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
     expectEqual(await page.evaluate(() => document.querySelector('dialog[open]') === null), true,
