@@ -77,4 +77,25 @@ if previews != {
 edits = [n.name for n in children(window) if n.getRoleName() == "text"]
 if edits[:2] != ["Name of entry 1", "Name of entry 2"] or len(edits) != 8:
     fail("the edits read %r" % edits)
-print("1 passed, 0 failed")
+# Black on black: the warning line appears as a notification, in the words the page and
+# veltrane-cli check use.
+for bar in bars[3:]:
+    bar.queryValue().currentValue = 0
+expected = (
+    "Text and background colours are too close to read: contrast 1.00:1, below 3.00:1 "
+    "(WCAG 2 contrast ratio of the colours as the device shows them)."
+)
+deadline = time.time() + 30
+notes = []
+while time.time() < deadline:
+    notes = [
+        n.name
+        for n in children(window)
+        if n.getRoleName() == "notification" and n.getState().contains(pyatspi.STATE_SHOWING)
+    ]
+    if notes:
+        break
+    time.sleep(0.2)
+if notes != [expected]:
+    fail("the contrast warning reads %r" % notes)
+print("2 passed, 0 failed")

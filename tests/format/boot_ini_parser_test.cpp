@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "format/boot_ini_parser.h"
+#include "layout_cases.h"
 #include "test_files.h"
 #include "words/error_words.h"
 
@@ -140,6 +141,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"bytesAfterClosingByte", kNineLines + Words() + "\r\r", 25,
                 "the end of the file after the closing"}),
     [](const auto& info) { return info.param.name; });
+
+// What a save that died may have left: nothing, or the first bytes of what it wrote.
+TEST(StartOfBootIniTest, everyStartOfWhatTheWriterMakesAndNothingElse) {
+    for (const test::LayoutCase& row : test::LayoutCases()) {
+        SCOPED_TRACE(row.name);
+        for (std::size_t length = 0; length <= row.bytes.size(); ++length)
+            ASSERT_TRUE(IsStartOfBootIni(std::string_view(row.bytes).substr(0, length))) << length;
+        EXPECT_FALSE(IsStartOfBootIni(row.bytes + "x"));
+    }
+    for (const std::string& other :
+         {"my notes\n"s, "zz\r\n"s, "ze\n"s, "ze\r\nok\r\n\nx"s, kNineLines + "\x02"s, "\0\0\0\0"s})
+        EXPECT_FALSE(IsStartOfBootIni(other)) << other;
+}
 
 TEST(RejectBootIniTest, everyShorterPrefixIsRejectedWithinBounds) {
     const std::string whole = OddTextPart() + Words() + "\r";

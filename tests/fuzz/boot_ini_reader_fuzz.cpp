@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // libFuzzer entry point: the reader must reject or accept any bytes without reading out of
 // bounds, and what it accepts must be exactly what the writer makes of the values it read: the
-// same bytes, with the closing carriage return the writer always adds.
+// same bytes, with the closing carriage return the writer always adds. Whatever it accepts, and
+// every start of it, is what a save's leftover may hold.
 #include "format/boot_ini_bytes.h"
 #include "format/boot_ini_parser.h"
 
@@ -18,6 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (written != expected)
             std::abort();
         if (parsed.layout.textLength > size + 1)
+            std::abort();
+        if (!veltrane::IsStartOfBootIni(input) ||
+            !veltrane::IsStartOfBootIni(std::string_view(input).substr(0, size / 2)))
             std::abort();
     } catch (const veltrane::BootIniFormatError& error) {
         if (error.offset() > size)
