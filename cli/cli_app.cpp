@@ -6,6 +6,7 @@
 #include "cli/terminal_text.h"
 #include "errors/error.h"
 #include "files/boot_ini_file.h"
+#include "files/card.h"
 #include "format/warnings.h"
 #include "words/error_words.h"
 #include "words/warning_words.h"
@@ -18,6 +19,7 @@
 #include <iostream>
 #include <optional>
 #include <ostream>
+#include <sys/stat.h>
 #include <veltrane/config.h>
 
 namespace veltrane::cli {
@@ -29,7 +31,11 @@ constexpr char kExamples[] = R"(Examples:
   veltrane-cli write boot.ini --boot-default 2 --name2 "Snes" --path2 "gp:\gpmm\snes.fxe"
   veltrane-cli write boot.ini --from boot.ini --text-color 31,31,0 --background-color 0,0,8
   veltrane-cli show boot.ini --json
-  veltrane-cli check boot.ini
+  veltrane-cli check boot.ini --card ~/card-copy
+
+Entry paths (gp:\...) are checked against the memory card the file lies on (a FAT or exFAT
+file system), or against --card DIR: check prints a warning for each file the card lacks, write
+prints it after writing, show --json says on_card. Warnings leave the exit status at 0.
 
 An option given twice takes its last value; -- ends the options (write -- -odd-name.ini).
 write replaces a boot.ini without asking, but refuses to replace a file that is not one
@@ -44,6 +50,40 @@ std::string OptionFor(const Field& field) {
            std::to_string(field.entry);
 }
 
+void AddCardOption(CLI::App& command, std::string& card) {
+    command
+        .add_option("--card", card,
+                    "the memory card's root to check entry paths against (by default the card "
+                    "FILE lies on)")
+        ->type_name("DIR");
+}
+
+// The card a file's entry paths are checked against: the one given, or the one it lies on.
+std::optional<DiskCard> CardFor(FileSystem& fs, const std::string& given, const std::string& file) {
+    if (!given.empty())
+        return DiskCard(fs, given);
+    if (const std::optional<std::string> root = CardRootOf(fs, file))
+        return DiskCard(fs, *root);
+    return std::nullopt;
+}
+
+// The warnings about a configuration, those about its card included.
+std::vector<Warning> AllWarnings(const BootConfiguration& c, std::optional<DiskCard>& card) {
+    std::vector<Warning> warnings = Warnings(c);
+    if (card) {
+        const std::vector<Warning> missing = CardWarnings(c, EntriesOnCard(c, *card), card->Root());
+        warnings.insert(warnings.end(), missing.begin(), missing.end());
+    }
+    return warnings;
+}
+
+// A --card that is no folder is a mistake of the command line.
+void CheckCardOption(const std::string& card) {
+    struct stat status {};
+    if (!card.empty() && (::stat(card.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)))
+        throw UsageError("--card: " + card + " is not a folder");
+}
+
 // The command line of `write`, as given: nothing is checked until every option is in.
 struct WriteRequest {
     std::string file;
@@ -54,6 +94,7 @@ struct WriteRequest {
     std::array<std::string, kUserEntries> paths;
     std::string textColor;
     std::string backgroundColor;
+    std::string card;
     bool force = false;
     std::vector<std::function<void(BootConfiguration&)>> changes;
 };
@@ -89,6 +130,7 @@ void AddWriteOptions(CLI::App& write, WriteRequest& r) {
         if (!option->get_lnames().empty())
             option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     write.add_flag("--force", r.force, "replace FILE even when it is not a boot.ini");
+    AddCardOption(write, r.card);
 }
 
 // Checks every option given and turns it into a change; throws UsageError.
@@ -176,6 +218,7 @@ int RunWrite(const CLI::App& write, WriteRequest& request, std::ostream& err) {
     try {
         if (write.count("--from") && request.from.empty())
             throw UsageError("--from: the file name is empty");
+        CheckCardOption(request.card);
         CollectChanges(write, request);
     } catch (const UsageError& e) {
         Say(err, e.what());
@@ -207,23 +250,46 @@ int RunWrite(const CLI::App& write, WriteRequest& request, std::ostream& err) {
             return kExitFailed;
         }
         WriteBootIni(request.file, configuration);
+        // Written all the same: the programs may be copied to the card later.
+        PosixFileSystem fs;
+        std::optional<DiskCard> card = CardFor(fs, request.card, request.file);
+        if (card)
+            for (const Warning& warning :
+                 CardWarnings(configuration, EntriesOnCard(configuration, *card), card->Root()))
+                Say(err, words::CheckLine(warning));
         return kExitOk;
     });
 }
 
-int RunShow(const std::string& file, bool json, std::ostream& out, std::ostream& err) {
-    return Attempt(file, err, [&] {
-        const ParsedBootIni parsed = ReadBootIni(file);
-        out << (json ? JsonReport(file, parsed) : TextReport(file, parsed));
+// The file a command reads, and the card to check its entry paths against.
+struct ReadRequest {
+    std::string file;
+    std::string card;
+    bool json = false;
+};
+
+int RunShow(const ReadRequest& request, std::ostream& out, std::ostream& err) {
+    return Attempt(request.file, err, [&] {
+        const ParsedBootIni parsed = ReadBootIni(request.file);
+        PosixFileSystem fs;
+        std::optional<DiskCard> card = CardFor(fs, request.card, request.file);
+        std::optional<std::array<OnCard, kUserEntries>> onCard;
+        if (card)
+            onCard = EntriesOnCard(parsed.configuration, *card);
+        out << (request.json ? JsonReport(request.file, parsed, onCard,
+                                          AllWarnings(parsed.configuration, card))
+                             : TextReport(request.file, parsed));
         return kExitOk;
     });
 }
 
-int RunCheck(const std::string& file, std::ostream& out, std::ostream& err) {
-    return Attempt(file, err, [&] {
-        const ParsedBootIni parsed = ReadBootIni(file);
-        out << Escaped(file) << ": a well-formed boot.ini\n";
-        for (const Warning& warning : Warnings(parsed.configuration))
+int RunCheck(const ReadRequest& request, std::ostream& out, std::ostream& err) {
+    return Attempt(request.file, err, [&] {
+        const ParsedBootIni parsed = ReadBootIni(request.file);
+        out << Escaped(request.file) << ": a well-formed boot.ini\n";
+        PosixFileSystem fs;
+        std::optional<DiskCard> card = CardFor(fs, request.card, request.file);
+        for (const Warning& warning : AllWarnings(parsed.configuration, card))
             Say(err, words::CheckLine(warning));
         return kExitOk;
     });
@@ -254,18 +320,19 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         CLI::App* write = app.add_subcommand("write", "write a boot.ini from the given values");
         AddWriteOptions(*write, request);
 
-        std::string showFile;
-        bool json = false;
+        ReadRequest shown;
         CLI::App* show = app.add_subcommand("show", "print every value of a boot.ini");
-        show->add_option("FILE", showFile, "the boot.ini to show")->required()->type_name("PATH");
-        show->add_flag("--json", json, "print JSON for scripts");
+        show->add_option("FILE", shown.file, "the boot.ini to show")->required()->type_name("PATH");
+        show->add_flag("--json", shown.json, "print JSON for scripts");
+        AddCardOption(*show, shown.card);
 
-        std::string checkFile;
+        ReadRequest checked;
         CLI::App* check = app.add_subcommand(
             "check", "exit 0 for a well-formed boot.ini, 1 with the reason otherwise");
-        check->add_option("FILE", checkFile, "the boot.ini to check")
+        check->add_option("FILE", checked.file, "the boot.ini to check")
             ->required()
             ->type_name("PATH");
+        AddCardOption(*check, checked.card);
         for (CLI::App* command : {write, show, check})
             command->allow_extras();
 
@@ -293,9 +360,14 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         }
         if (*write)
             return RunWrite(*write, request, err);
-        if (*show)
-            return RunShow(showFile, json, out, err);
-        return RunCheck(checkFile, out, err);
+        ReadRequest& read = *show ? shown : checked;
+        try {
+            CheckCardOption(read.card);
+        } catch (const UsageError& e) {
+            Say(err, e.what());
+            return kExitUsage;
+        }
+        return *show ? RunShow(read, out, err) : RunCheck(read, out, err);
     } catch (const std::exception& error) {
         Say(err, std::string("unexpected error: ") + error.what());
     } catch (...) {

@@ -53,9 +53,10 @@ std::string TextReport(const std::string& file, const ParsedBootIni& parsed) {
     return out.str();
 }
 
-std::string JsonReport(const std::string& file, const ParsedBootIni& parsed) {
-    return ConfigurationJson(parsed.configuration, Warnings(parsed.configuration),
-                             {file, parsed.layout}, true) +
+std::string JsonReport(const std::string& file, const ParsedBootIni& parsed,
+                       const std::optional<std::array<OnCard, kUserEntries>>& onCard,
+                       const std::vector<Warning>& warnings) {
+    return ConfigurationJson(parsed.configuration, warnings, {file, parsed.layout, onCard}, true) +
            "\n";
 }
 

@@ -7,12 +7,15 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/acl.h>
 #include <sys/file.h>
+#include <sys/syscall.h>
 #include <sys/vfs.h>
 #include <thread>
 #include <unistd.h>
@@ -49,8 +52,8 @@ int PosixFileSystem::ReadLinkAt(int dir, const std::string& name, std::string& t
     return Result(n);
 }
 
-int PosixFileSystem::ListFolder(int dir, std::vector<std::string>& names) {
-    names.clear();
+int PosixFileSystem::ListFolder(int dir, std::vector<FolderEntry>& entries) {
+    entries.clear();
     const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return errno;
@@ -62,8 +65,14 @@ int PosixFileSystem::ListFolder(int dir, std::vector<std::string>& names) {
     }
     errno = 0;
     while (const dirent* entry = ::readdir(folder)) {
+        using Type = FolderEntry::Type;
+        const Type type = entry->d_type == DT_REG       ? Type::File
+                          : entry->d_type == DT_DIR     ? Type::Folder
+                          : entry->d_type == DT_LNK     ? Type::Link
+                          : entry->d_type == DT_UNKNOWN ? Type::Unknown
+                                                        : Type::Other;
         if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names.emplace_back(entry->d_name);
+            entries.push_back({entry->d_name, type});
         errno = 0;
     }
     const int error = errno;
@@ -221,6 +230,15 @@ void IgnoreFileSizeSignal() {
     ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
+int PosixFileSystem::OpenBeneath(int dir, const std::string& path, int flags, int& fd) {
+    open_how how{};
+    how.flags = static_cast<std::uint64_t>(flags | O_CLOEXEC);
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    fd = static_cast<int>(
+        Retried([&] { return ::syscall(SYS_openat2, dir, path.c_str(), &how, sizeof how); }));
+    return Result(fd);
+}
+
 mode_t CurrentUmask() {
     // Reading it from the kernel leaves the process's mask alone, which other threads rely on.
     if (FILE* status = std::fopen("/proc/self/status", "re")) {
@@ -251,6 +269,11 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
 int FileHandle::OpenAt(int dir, const std::string& name, int flags, mode_t mode) {
     (void)Close();
     return fs_->OpenAt(dir, name, flags, mode, fd_);
+}
+
+int FileHandle::OpenBeneath(int dir, const std::string& path, int flags) {
+    (void)Close();
+    return fs_->OpenBeneath(dir, path, flags, fd_);
 }
 
 int FileHandle::Close() {

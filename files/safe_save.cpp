@@ -145,8 +145,9 @@ bool ReplaceByRename(FileSystem& fs, const SaveTarget& target, std::string_view 
 std::string KeepAside(FileSystem& fs, const SaveTarget& target, const std::string& old,
                       int& error) {
     for (int attempt = 1; attempt <= 20; ++attempt) {
-        const std::string name =
-            target.name + ".old" + (attempt == 1 ? "" : "-" + std::to_string(attempt));
+        std::string name = target.name + ".old";
+        if (attempt > 1)
+            name.append("-").append(std::to_string(attempt));
         FileHandle copy(fs);
         error = copy.OpenAt(target.folder.get(), name,
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);

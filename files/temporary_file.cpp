@@ -129,14 +129,15 @@ bool IsLeftover(FileSystem& fs, FileHandle& file, int folder, const std::string&
 
 void RemoveLeftoverTemporaries(FileSystem& fs, const SaveTarget& target,
                                const LeftoverContent& isLeftover) {
-    std::vector<std::string> names;
-    if (fs.ListFolder(target.folder.get(), names) != 0)
+    std::vector<FolderEntry> entries;
+    if (fs.ListFolder(target.folder.get(), entries) != 0)
         return;
     const int folder = target.folder.get();
-    for (const std::string& name : names) {
+    for (const FolderEntry& entry : entries) {
         FileHandle file(fs);
-        if (IsTemporaryNameFor(name, target.name) && IsLeftover(fs, file, folder, name, isLeftover))
-            (void)fs.UnlinkAt(folder, name);
+        if (IsTemporaryNameFor(entry.name, target.name) &&
+            IsLeftover(fs, file, folder, entry.name, isLeftover))
+            (void)fs.UnlinkAt(folder, entry.name);
     }
 }
 

@@ -62,6 +62,8 @@ const char* WarningKindName(WarningKind kind) {
         return "unreadable_colors";
     case WarningKind::TextBreaksRule:
         return "text_breaks_rule";
+    case WarningKind::NotOnCard:
+        return "not_on_card";
     }
     return "unknown";
 }
@@ -129,7 +131,7 @@ public:
         w_.EndObject();
     }
 
-    void Entries(const BootConfiguration& c) {
+    void Entries(const BootConfiguration& c, const JsonSource& source) {
         Key("entries");
         w_.StartArray();
         for (int k = 1; k <= kEntries; ++k) {
@@ -148,6 +150,10 @@ public:
             IsFixedEntry(k) ? (void)w_.Null() : String(AnsiToUtf8(c.EntryPaths[i]));
             Key("fixed");
             w_.Bool(IsFixedEntry(k));
+            Key("on_card");
+            const OnCard onCard =
+                source.onCard && !IsFixedEntry(k) ? (*source.onCard)[i] : OnCard::Unknown;
+            onCard == OnCard::Unknown ? (void)w_.Null() : (void)w_.Bool(onCard == OnCard::Yes);
             w_.EndObject();
         }
         w_.EndArray();
@@ -176,6 +182,11 @@ public:
                 w_.Double(Rounded(warning.ratio));
                 Key("minimum");
                 w_.Double(kMinimumReadableContrast);
+            } else if (warning.kind == WarningKind::NotOnCard) {
+                Key("path");
+                String(warning.path);
+                Key("root");
+                String(ValidUtf8(warning.root));
             } else {
                 Key("fault");
                 w_.String(TextFaultName(warning.problem.fault));
@@ -203,7 +214,7 @@ public:
         }
         Choice("boot_default", c.BootDefault);
         Choice("selection_default", c.SelectionDefault);
-        Entries(c);
+        Entries(c, source);
         Color("text_color", c.TextColor);
         Color("background_color", c.BackgroundColor);
         Key("contrast_ratio");

@@ -6,6 +6,7 @@
 #include "format/screen_color.h"
 #include "format/warnings.h"
 #include "ui/application.h"
+#include "ui/card_watch.h"
 #include "ui/file_opening.h"
 #include "ui/message_boxes.h"
 #include "ui/radio_group.h"
@@ -18,12 +19,18 @@
 #include "words/value_words.h"
 #include "words/warning_words.h"
 
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCompleter>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QStringListModel>
+#include <QStyle>
 #include <algorithm>
 #include <limits>
 #include <veltrane/config.h>
@@ -207,6 +214,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     ConnectHandlers();
     SetUpShortcuts();
     Opening = new FileOpening(*this, *this);
+    SetUpCard();
     Edit1->setFocus(Qt::OtherFocusReason);
 }
 
@@ -316,6 +324,7 @@ void TForm1::Button1Click(QObject*) {
                   QStringLiteral("ReplaceQuestion")))
         return;
     WriteBootIni(path, ReadControls());
+    Card->SetFile(SaveDialog1->FileName);
     ApplicationMessageBox(QString::fromLatin1(words::kDone),
                           QString::fromLatin1(words::kDoneCaption));
 }
@@ -326,6 +335,74 @@ QString TForm1::CurrentFile() const {
 
 void TForm1::SetCurrentFile(const QString& path) {
     SaveDialog1->FileName = path;
+    Card->SetFile(path);
+}
+
+QLineEdit* TForm1::PathEdit(std::size_t index) const {
+    QLineEdit* const paths[kUserEntries] = {Edit5, Edit6, Edit7, Edit8};
+    return paths[index];
+}
+
+void TForm1::SetUpCard() {
+    Card = new CardWatch(this);
+    Card->setObjectName(QStringLiteral("Card"));
+    const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    for (std::size_t i = 0; i < kUserEntries; ++i) {
+        QLineEdit* edit = PathEdit(i);
+        // Inside the edit, at its end: no control of the layout moves.
+        PathMarks[i] = edit->addAction(warning, QLineEdit::TrailingPosition);
+        PathMarks[i]->setObjectName(QStringLiteral("PathMark%1").arg(i + 1));
+        PathMarks[i]->setVisible(false);
+        pathProposals_[i] = new QStringListModel(this);
+        pathCompleters_[i] = new QCompleter(pathProposals_[i], edit);
+        pathCompleters_[i]->setObjectName(QStringLiteral("PathCompleter%1").arg(i + 1));
+        pathCompleters_[i]->setCaseSensitivity(Qt::CaseInsensitive);
+        pathCompleters_[i]->setCompletionMode(QCompleter::PopupCompletion);
+        edit->setCompleter(pathCompleters_[i]);
+        const int index = static_cast<int>(i);
+        connect(edit, &QLineEdit::textChanged, this, [this] { Card->Check(ReadControls()); });
+        connect(edit, &QLineEdit::textEdited, this,
+                [this, index](const QString& text) { Card->Complete(index, text); });
+        // A folder taken from the list is typed on into: offer what it holds.
+        connect(pathCompleters_[i], qOverload<const QString&>(&QCompleter::activated), this,
+                [this, index](const QString& text) { Card->Complete(index, text); });
+    }
+    connect(Card, &CardWatch::checked, this, &TForm1::ShowCardWarnings);
+    connect(Card, &CardWatch::completed, this, &TForm1::OfferCompletions);
+    connect(Card, &CardWatch::rootChanged, this, [this] { Card->Check(ReadControls()); });
+    // Back from elsewhere, the card may hold other files.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state != Qt::ApplicationActive)
+                    return;
+                Card->Refresh();
+                Card->Check(ReadControls());
+            });
+}
+
+void TForm1::ShowCardWarnings(const QStringList& warnings) {
+    for (std::size_t i = 0; i < kUserEntries; ++i) {
+        const QString& text = warnings.value(static_cast<qsizetype>(i));
+        PathMarks[i]->setVisible(!text.isEmpty());
+        PathMarks[i]->setToolTip(text);
+        PathMarks[i]->setText(text);
+        PathEdit(i)->setAccessibleDescription(text);
+    }
+}
+
+void TForm1::OfferCompletions(int index, const QString& typed, const QStringList& proposals) {
+    const auto i = static_cast<std::size_t>(index);
+    QLineEdit* edit = PathEdit(i);
+    // An answer to text that has changed since, or to an edit left, is of no use.
+    if (edit->text() != typed || !edit->hasFocus())
+        return;
+    pathProposals_[i]->setStringList(proposals);
+    if (proposals.isEmpty()) {
+        pathCompleters_[i]->popup()->hide();
+        return;
+    }
+    pathCompleters_[i]->setCompletionPrefix(typed);
+    pathCompleters_[i]->complete();
 }
 
 void TForm1::MakeBootIni() {

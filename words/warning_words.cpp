@@ -24,6 +24,9 @@ std::string Describe(const Warning& warning) {
                ":1 (WCAG 2 contrast ratio of the colours as the device shows them)";
     case WarningKind::TextBreaksRule:
         return FieldName(warning.field) + ": " + DescribeTextProblem(warning.problem);
+    case WarningKind::NotOnCard:
+        return "Entry " + std::to_string(warning.field.entry) + "'s file " + warning.path +
+               " is not on the card in " + warning.root;
     }
     return {};
 }

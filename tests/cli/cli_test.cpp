@@ -464,8 +464,8 @@ TEST(CliShowTest, jsonHoldsTheSameValues) {
         std::vector<std::string> keys;
         for (const auto& [key, value] : entry.items())
             keys.push_back(key);
-        EXPECT_EQ(keys,
-                  (std::vector<std::string>{"entry", "fixed", "letter", "name", "number", "path"}));
+        EXPECT_EQ(keys, (std::vector<std::string>{"entry", "fixed", "letter", "name", "number",
+                                                  "on_card", "path"}));
     }
     EXPECT_EQ(report["contrast_ratio"].dump(), "19.77");
     EXPECT_EQ(report["background_color"]["device_word"], 0xFFFF);
@@ -528,6 +528,77 @@ INSTANTIATE_TEST_SUITE_P(Limits, CliFileSizeLimitTest,
                                          LimitCase{"zeroOverABootIni", 0, kEmptyFile},
                                          LimitCase{"sixtyFourBytesOverABootIni", 64, kEmptyFile}),
                          [](const auto& info) { return info.param.name; });
+
+// A card that holds entry 1's file of the start values, in another case, and nothing else.
+void MakeCard(const TempDir& dir) {
+    ::mkdir((dir / "card").c_str(), 0755);
+    ::mkdir((dir / "card/GPMM").c_str(), 0755);
+    WriteBytes(dir / "card/GPMM/GPFM.FXE", "");
+    WriteBytes(dir / "boot.ini", kDefaultFile);
+}
+
+const std::string kMissingOnCard =
+    "veltrane-cli: warning: Entry 2's file gp:\\gpmm\\pclink.fxe is not on the card in card\n"
+    "veltrane-cli: warning: Entry 3's file gp:\\gpmm\\comi.fxe is not on the card in card\n"
+    "veltrane-cli: warning: Entry 4's file gp:\\gpmm\\os9xgp.fxe is not on the card in card\n";
+
+struct CardCase {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+
+    friend void PrintTo(const CardCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CliCardTest : public testing::TestWithParam<CardCase> {};
+
+TEST_P(CliCardTest, warnsOfEachFileTheCardLacksAndWritesAllTheSame) {
+    TempDir dir;
+    MakeCard(dir);
+    const Outcome outcome = RunCli(dir.path(), GetParam().args);
+    EXPECT_EQ(outcome.status, GetParam().status);
+    EXPECT_EQ(outcome.err, GetParam().err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cards, CliCardTest,
+    testing::Values(CardCase{"check", {"check", "boot.ini", "--card", "card"}, 0, kMissingOnCard},
+                    CardCase{"writeWarnsAfterWriting",
+                             {"write", "out.ini", "--card", "card"},
+                             0,
+                             kMissingOnCard},
+                    // This folder is on no memory card: nothing is checked.
+                    CardCase{"noCardKnown", {"check", "boot.ini"}, 0, ""},
+                    CardCase{"cardThatIsNoFolder",
+                             {"check", "boot.ini", "--card", "boot.ini"},
+                             2,
+                             "veltrane-cli: --card: boot.ini is not a folder\n"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(CliCardTest, showJsonSaysWhichEntriesAreOnTheCard) {
+    TempDir dir;
+    MakeCard(dir);
+    for (const bool withCard : {true, false}) {
+        std::vector<std::string> args = {"show", "boot.ini", "--json"};
+        if (withCard)
+            args.insert(args.end(), {"--card", "card"});
+        const Outcome outcome = RunCli(dir.path(), args);
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        const auto report = nlohmann::json::parse(outcome.out);
+        std::vector<nlohmann::json> onCard;
+        for (const auto& entry : report["entries"])
+            onCard.push_back(entry["on_card"]);
+        const nlohmann::json none = nullptr;
+        if (withCard) {
+            EXPECT_EQ(onCard, (std::vector<nlohmann::json>{true, false, false, false, none, none,
+                                                           none, none}));
+            EXPECT_EQ(report["warnings"].size(), 3u);
+        } else {
+            EXPECT_EQ(onCard, std::vector<nlohmann::json>(8, none));
+        }
+    }
+}
 
 class CliOutputTest : public testing::TestWithParam<std::vector<std::string>> {};
 

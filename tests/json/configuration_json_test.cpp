@@ -52,6 +52,29 @@ TEST(ConfigurationJsonTest, holdsEveryValueAndTheFactsOfEachWarning) {
               "3.00:1 (WCAG 2 contrast ratio of the colours as the device shows them).");
 }
 
+TEST(ConfigurationJsonTest, saysWhichEntriesAreOnTheCardWhereOneIsKnown) {
+    const BootConfiguration c = DefaultBootConfiguration();
+    const std::array<OnCard, kUserEntries> onCard = {OnCard::Yes, OnCard::No, OnCard::Unknown,
+                                                     OnCard::No};
+    const nlohmann::json json = nlohmann::json::parse(
+        ConfigurationJson(c, CardWarnings(c, onCard, "/media/card"), {{}, {}, onCard}));
+    const nlohmann::json none = nullptr;
+    std::vector<nlohmann::json> said;
+    for (const auto& entry : json["entries"])
+        said.push_back(entry["on_card"]);
+    EXPECT_EQ(said,
+              (std::vector<nlohmann::json>{true, false, none, false, none, none, none, none}));
+    ASSERT_EQ(json["warnings"].size(), 2u);
+    EXPECT_EQ(json["warnings"][0]["kind"], "not_on_card");
+    EXPECT_EQ(json["warnings"][0]["field"], nlohmann::json({{"kind", "entry_path"}, {"entry", 2}}));
+    EXPECT_EQ(json["warnings"][0]["facts"],
+              nlohmann::json({{"path", "gp:\\gpmm\\pclink.fxe"}, {"root", "/media/card"}}));
+    // No card known: nothing is said either way.
+    const nlohmann::json unknown = Shape(c);
+    for (const auto& entry : unknown["entries"])
+        EXPECT_TRUE(entry["on_card"].is_null());
+}
+
 TEST(ConfigurationJsonTest, aFileNameThatIsNotUtf8StaysValidJson) {
     const nlohmann::json json = Shape(DefaultBootConfiguration(), {"b\xFFoot.ini"s, {}});
     EXPECT_EQ(json["file"], "b\uFFFDoot.ini");

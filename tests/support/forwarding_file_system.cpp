@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "forwarding_file_system.h"
 
+#include <filesystem>
+
 namespace veltrane::test {
 
 const char* OpName(Op op) {
@@ -10,7 +12,8 @@ const char* OpName(Op op) {
                                       "Status",     "ChangeOwner",    "ChangeMode",
                                       "Truncate",   "Reserve",        "Lock",
                                       "Sync",       "Close",          "FileSystemType",
-                                      "CopyAccess", "CopyAttributes", "SetNewFileAccess"};
+                                      "CopyAccess", "CopyAttributes", "SetNewFileAccess",
+                                      "OpenBeneath"};
     return kNames[static_cast<int>(op)];
 }
 
@@ -34,10 +37,10 @@ int ForwardingFileSystem::ReadLinkAt(int dir, const std::string& name, std::stri
     return real_.ReadLinkAt(dir, name, target);
 }
 
-int ForwardingFileSystem::ListFolder(int dir, std::vector<std::string>& names) {
+int ForwardingFileSystem::ListFolder(int dir, std::vector<FolderEntry>& entries) {
     if (int error = Intercept(Op::ListFolder))
         return error;
-    return real_.ListFolder(dir, names);
+    return real_.ListFolder(dir, entries);
 }
 
 int ForwardingFileSystem::RenameAt(int dir, const std::string& from, const std::string& to) {
@@ -143,6 +146,34 @@ int ForwardingFileSystem::SetNewFileAccess(int folder, int fd, mode_t mode) {
     if (int error = Intercept(Op::SetNewFileAccess))
         return error;
     return real_.SetNewFileAccess(folder, fd, mode);
+}
+
+int ForwardingFileSystem::OpenBeneath(int dir, const std::string& path, int flags, int& fd) {
+    fd = -1;
+    if (int error = Intercept(Op::OpenBeneath))
+        return error;
+    return real_.OpenBeneath(dir, path, flags, fd);
+}
+
+int PretendMountedCard::FileSystemType(int fd, unsigned long& type) {
+    const int error = ForwardingFileSystem::FileSystemType(fd, type);
+    if (!error && Inside(fd))
+        type = type_;
+    return error;
+}
+
+int PretendMountedCard::Status(int fd, struct stat& status) {
+    const int error = ForwardingFileSystem::Status(fd, status);
+    if (!error && Inside(fd))
+        status.st_dev = 0xCA4D; // a device of its own
+    return error;
+}
+
+bool PretendMountedCard::Inside(int fd) const {
+    std::error_code ignored;
+    const std::string path =
+        std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ignored);
+    return path == mount_ || path.starts_with(mount_ + "/");
 }
 
 } // namespace veltrane::test

@@ -3,6 +3,8 @@
 
 #include "files/file_system.h"
 
+#include <string>
+
 namespace veltrane::test {
 
 enum class Op {
@@ -27,6 +29,7 @@ enum class Op {
     CopyAccess,
     CopyAttributes,
     SetNewFileAccess,
+    OpenBeneath,
 };
 
 const char* OpName(Op op);
@@ -38,7 +41,7 @@ public:
     int OpenAt(int dir, const std::string& name, int flags, mode_t mode, int& fd) override;
     int StatAt(int dir, const std::string& name, struct stat& status) override;
     int ReadLinkAt(int dir, const std::string& name, std::string& target) override;
-    int ListFolder(int dir, std::vector<std::string>& names) override;
+    int ListFolder(int dir, std::vector<FolderEntry>& entries) override;
     int RenameAt(int dir, const std::string& from, const std::string& to) override;
     int UnlinkAt(int dir, const std::string& name) override;
     int Read(int fd, void* data, std::size_t size, std::size_t& count) override;
@@ -56,12 +59,30 @@ public:
     int CopyAccess(int from, int to) override;
     int CopyAttributes(int from, int to) override;
     int SetNewFileAccess(int folder, int fd, mode_t mode) override;
+    int OpenBeneath(int dir, const std::string& path, int flags, int& fd) override;
 
 protected:
     // 0 lets the call through; an errno fails it without calling the system.
     virtual int Intercept(Op) { return 0; }
 
     PosixFileSystem real_;
+};
+
+// A machine whose folder `mount` holds a file system of `type` (statfs's f_type) of its own, as
+// far as statfs and stat tell: a memory card mounted there, for tests that cannot mount one.
+class PretendMountedCard final : public ForwardingFileSystem {
+public:
+    PretendMountedCard(std::string mount, unsigned long type)
+        : mount_(std::move(mount)), type_(type) {}
+
+    int FileSystemType(int fd, unsigned long& type) override;
+    int Status(int fd, struct stat& status) override;
+
+private:
+    bool Inside(int fd) const;
+
+    std::string mount_;
+    unsigned long type_;
 };
 
 } // namespace veltrane::test

@@ -14,6 +14,9 @@ const Warning kEscapeInName1{
 const Warning kUndefinedInPath4{
     WarningKind::TextBreaksRule, PathOf(4), 0, {TextFault::NotInCodePage, 3, 0x81, 0x81, true}};
 
+const Warning kMissingOnCard{WarningKind::NotOnCard,  PathOf(2),    0, {},
+                             "gp:\\gpmm\\pclink.fxe", "/media/card"};
+
 struct WordsCase {
     const char* name;
     Warning warning;
@@ -53,7 +56,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "The path of entry 4: the byte 0x81 is undefined in Windows-1252.",
                   "warning: the path of entry 4: the byte 0x81 is undefined in Windows-1252; the "
                   "window shows it changed, and veltrane-cli writes it back only with a new "
-                  "value"}),
+                  "value"},
+        WordsCase{"fileNotOnTheCard", kMissingOnCard,
+                  "Entry 2's file gp:\\gpmm\\pclink.fxe is not on the card in /media/card",
+                  "Entry 2's file gp:\\gpmm\\pclink.fxe is not on the card in /media/card.",
+                  "warning: Entry 2's file gp:\\gpmm\\pclink.fxe is not on the card in "
+                  "/media/card"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(WarningWordsTest, theNoticeOnOpeningListsTheTextsAndNothingElse) {

@@ -10,6 +10,13 @@
 
 namespace veltrane {
 
+// A name in a folder and what the folder says it is, without following a link.
+struct FolderEntry {
+    enum class Type { File, Folder, Link, Other, Unknown };
+    std::string name;
+    Type type = Type::Unknown;
+};
+
 // Every operating-system call that saving or reading a file makes, each returning 0 or the errno
 // of its failure. Tests put a decorator in between that fails or records chosen calls.
 // Names are relative to the folder descriptor `dir` (AT_FDCWD for the working folder).
@@ -21,7 +28,7 @@ public:
     // Describes a link at the name itself, never what it points to.
     virtual int StatAt(int dir, const std::string& name, struct stat& status) = 0;
     virtual int ReadLinkAt(int dir, const std::string& name, std::string& target) = 0;
-    virtual int ListFolder(int dir, std::vector<std::string>& names) = 0;
+    virtual int ListFolder(int dir, std::vector<FolderEntry>& entries) = 0;
     // Within one folder.
     virtual int RenameAt(int dir, const std::string& from, const std::string& to) = 0;
     virtual int UnlinkAt(int dir, const std::string& name) = 0;
@@ -51,6 +58,9 @@ public:
     // Gives `fd` the permissions a file created with `mode` in `folder` gets from the kernel:
     // the folder's default ACL where it has one, the umask otherwise.
     virtual int SetNewFileAccess(int folder, int fd, mode_t mode) = 0;
+    // Opens `path` below `dir` following links only while they stay below it (openat2's
+    // RESOLVE_BENEATH): a link out of the folder fails with EXDEV.
+    virtual int OpenBeneath(int dir, const std::string& path, int flags, int& fd) = 0;
 };
 
 // The real calls.
@@ -59,7 +69,7 @@ public:
     int OpenAt(int dir, const std::string& name, int flags, mode_t mode, int& fd) override;
     int StatAt(int dir, const std::string& name, struct stat& status) override;
     int ReadLinkAt(int dir, const std::string& name, std::string& target) override;
-    int ListFolder(int dir, std::vector<std::string>& names) override;
+    int ListFolder(int dir, std::vector<FolderEntry>& entries) override;
     int RenameAt(int dir, const std::string& from, const std::string& to) override;
     int UnlinkAt(int dir, const std::string& name) override;
     int Read(int fd, void* data, std::size_t size, std::size_t& count) override;
@@ -77,6 +87,7 @@ public:
     int CopyAccess(int from, int to) override;
     int CopyAttributes(int from, int to) override;
     int SetNewFileAccess(int folder, int fd, mode_t mode) override;
+    int OpenBeneath(int dir, const std::string& path, int flags, int& fd) override;
 };
 
 // How long a save waits for another holder of a file's lock before it gives up: long enough
@@ -103,6 +114,7 @@ public:
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
     int OpenAt(int dir, const std::string& name, int flags, mode_t mode = 0);
+    int OpenBeneath(int dir, const std::string& path, int flags);
     int Close();
 
 private:

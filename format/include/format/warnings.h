@@ -2,9 +2,11 @@
 #pragma once
 
 #include "format/boot_configuration.h"
+#include "format/card_path.h"
 #include "format/field.h"
 #include "format/text_rule.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@ namespace veltrane {
 enum class WarningKind {
     UnreadableColors, // text and background too close to read on the device: `ratio`
     TextBreaksRule,   // a text from a file that the rule would not let through: `problem`
+    NotOnCard,        // an entry's `path` names a file the card in `root` does not hold
 };
 
 // A warning as data: what, about which field, and its facts. Faces take their words from
@@ -23,11 +26,23 @@ struct Warning {
     Field field;
     double ratio = 0;      // UnreadableColors: below kMinimumReadableContrast
     TextProblem problem{}; // TextBreaksRule
+    std::string path;      // NotOnCard: the entry's path, UTF-8
+    std::string root;      // NotOnCard: where the card is
 
     friend bool operator==(const Warning&, const Warning&) = default;
 };
 
 // Every warning about a configuration, in the order of its fields.
 std::vector<Warning> Warnings(const BootConfiguration& configuration);
+
+// For each user entry, whether the card holds the file its path names: Unknown for a path that
+// is no card path, or whose folder could not be listed.
+std::array<OnCard, kUserEntries> EntriesOnCard(const BootConfiguration& configuration,
+                                               CardContents& card);
+
+// The warnings about entries whose files the card lacks; `root` names the card in the words.
+std::vector<Warning> CardWarnings(const BootConfiguration& configuration,
+                                  const std::array<OnCard, kUserEntries>& onCard,
+                                  const std::string& root);
 
 } // namespace veltrane

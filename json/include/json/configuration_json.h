@@ -6,6 +6,7 @@
 #include "format/boot_ini_parser.h"
 #include "format/warnings.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,9 @@ namespace veltrane {
 struct JsonSource {
     std::optional<std::string> file;
     std::optional<BootIniLayout> layout;
+    // Whether the card holds each user entry's file, where a card is known: the entries'
+    // on_card is true or false then, and null otherwise.
+    std::optional<std::array<OnCard, kUserEntries>> onCard;
 };
 
 std::string ConfigurationJson(const BootConfiguration& configuration,

@@ -5,13 +5,18 @@
 #include "ui/file_opening.h"
 
 #include <QWidget>
+#include <array>
 
+class QAction;
+class QCompleter;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QStringListModel;
 
 namespace veltrane::ui {
 
+class CardWatch;
 class RadioGroup;
 class SaveDialog;
 class ScrollBar;
@@ -60,6 +65,11 @@ public:
     // Opening existing files into the controls: Ctrl+O, drops, the context menu.
     FileOpening* Opening;
 
+    // The memory card of the boot.ini at hand: marks in the path edits for files it lacks, and
+    // completion of the paths from what it holds.
+    CardWatch* Card;
+    std::array<QAction*, kUserEntries> PathMarks{};
+
     void ScrollBar3Change(QObject* Sender);
     void ScrollBar2Change(QObject* Sender);
     void ScrollBar1Change(QObject* Sender);
@@ -78,6 +88,13 @@ public:
 
 private:
     void ShowWarnings();
+    void SetUpCard();
+    void ShowCardWarnings(const QStringList& warnings);
+    void OfferCompletions(int index, const QString& typed, const QStringList& proposals);
+    QLineEdit* PathEdit(std::size_t index) const;
+
+    std::array<QCompleter*, kUserEntries> pathCompleters_{};
+    std::array<QStringListModel*, kUserEntries> pathProposals_{};
     void ConnectHandlers();
     void SetTabOrder();
     void SetUpShortcuts();

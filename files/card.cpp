@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: MIT
+#include "files/card.h"
+
+#include "errors/path_parts.h"
+
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <memory>
+#include <sys/stat.h>
+
+namespace veltrane {
+
+namespace {
+
+bool IsCardFileSystem(unsigned long type) {
+    return type == MSDOS_SUPER_MAGIC || type == EXFAT_SUPER_MAGIC;
+}
+
+// The folder a file lies in, as the kernel names it: links and "." resolved.
+std::optional<std::string> RealFolderOf(const std::string& file) {
+    const std::unique_ptr<char, decltype(&std::free)> real(
+        ::realpath(DirectoryOf(file).c_str(), nullptr), &std::free);
+    if (!real)
+        return std::nullopt;
+    return std::string(real.get());
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+    std::string path = ".";
+    for (const std::string& name : names)
+        path += "/" + name;
+    return path;
+}
+
+} // namespace
+
+std::optional<std::string> CardRootOf(FileSystem& fs, const std::string& file) {
+    const std::optional<std::string> folder = RealFolderOf(file);
+    if (!folder)
+        return std::nullopt;
+    FileHandle here(fs);
+    unsigned long type = 0;
+    struct stat status {};
+    if (here.OpenAt(AT_FDCWD, *folder, O_PATH | O_DIRECTORY | O_CLOEXEC) ||
+        fs.FileSystemType(here.get(), type) || !IsCardFileSystem(type) ||
+        fs.Status(here.get(), status))
+        return std::nullopt;
+    // Up to the last folder of the same file system: its mount point.
+    std::string mount = *folder;
+    while (mount != "/") {
+        const std::string parent = DirectoryOf(mount);
+        FileHandle up(fs);
+        struct stat above {};
+        if (up.OpenAt(AT_FDCWD, parent, O_PATH | O_DIRECTORY | O_CLOEXEC) ||
+            fs.Status(up.get(), above) || above.st_dev != status.st_dev)
+            break;
+        mount = parent;
+    }
+    return mount;
+}
+
+DiskCard::DiskCard(FileSystem& fs, std::string root) : fs_(fs), root_(std::move(root)) {}
+
+const std::vector<CardEntry>* DiskCard::Entries(const std::vector<std::string>& folder) {
+    auto known = listed_.find(folder);
+    if (known == listed_.end())
+        known = listed_.emplace(folder, List(folder)).first;
+    return known->second ? &*known->second : nullptr;
+}
+
+std::optional<std::vector<CardEntry>> DiskCard::List(const std::vector<std::string>& folder) {
+    FileHandle root(fs_), here(fs_);
+    const std::string path = Joined(folder);
+    std::vector<FolderEntry> found;
+    if (root.OpenAt(AT_FDCWD, root_, O_PATH | O_DIRECTORY | O_CLOEXEC) ||
+        here.OpenBeneath(root.get(), path, O_RDONLY | O_DIRECTORY) ||
+        fs_.ListFolder(here.get(), found))
+        return std::nullopt;
+    std::vector<CardEntry> entries;
+    for (const FolderEntry& entry : found) {
+        using Type = FolderEntry::Type;
+        Type type = entry.type;
+        if (type == Type::Link || type == Type::Unknown) {
+            // What it leads to, as long as that is on the card.
+            FileHandle target(fs_);
+            struct stat status {};
+            if (target.OpenBeneath(root.get(), path + "/" + entry.name, O_PATH) ||
+                fs_.Status(target.get(), status))
+                continue;
+            type = S_ISDIR(status.st_mode)   ? Type::Folder
+                   : S_ISREG(status.st_mode) ? Type::File
+                                             : Type::Other;
+        }
+        if (type == Type::File || type == Type::Folder)
+            entries.push_back({entry.name, type == Type::Folder});
+    }
+    return entries;
+}
+
+} // namespace veltrane

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "files/file_system.h"
+#include "format/card_path.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veltrane {
+
+// The root of the memory card a file lies on: the mount point of its file system when that is
+// FAT or exFAT, as cards are. None for a file anywhere else, so that a boot.ini in a home folder
+// raises no alarm.
+std::optional<std::string> CardRootOf(FileSystem& fs, const std::string& file);
+
+// A card as its folders are on disk below `root` (a mounted card, or a copy of one): each
+// folder listed when first asked for and remembered until Forget. Links are followed only while
+// they stay on the card.
+class DiskCard : public CardContents {
+public:
+    DiskCard(FileSystem& fs, std::string root);
+
+    const std::vector<CardEntry>* Entries(const std::vector<std::string>& folder) override;
+    // The card may have changed: list again when next asked.
+    void Forget() { listed_.clear(); }
+    const std::string& Root() const { return root_; }
+
+private:
+    std::optional<std::vector<CardEntry>> List(const std::vector<std::string>& folder);
+
+    FileSystem& fs_;
+    std::string root_;
+    std::map<std::vector<std::string>, std::optional<std::vector<CardEntry>>> listed_;
+};
+
+} // namespace veltrane

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veltrane {
+
+// Paths on the device's memory card, as a boot.ini names them: gp:\folder\file.fxe.
+inline constexpr std::string_view kCardPrefix = "gp:\\";
+
+// The names along a card path, decoded from Windows-1252: "gp:\gpmm\pclink.fxe" gives
+// {"gpmm", "pclink.fxe"}. None for a text that is no card path: empty, or another prefix (any
+// case of "gp:\" is one).
+std::optional<std::vector<std::string>> CardPathNames(std::string_view ansiPath);
+
+// Names as the card's FAT file system compares them: without regard to case.
+std::string FoldedName(std::string_view utf8);
+
+// An entry of a folder on the card.
+struct CardEntry {
+    std::string name; // UTF-8, as the card spells it
+    bool folder = false;
+
+    friend bool operator==(const CardEntry&, const CardEntry&) = default;
+};
+
+// What is known of a card: the entries of its folders, each folder named by the card's own
+// spelling of the names from the root to it ({} for the root).
+class CardContents {
+public:
+    virtual ~CardContents() = default;
+    // The entries of a folder, or nullptr when they are not known (not listed yet, or the
+    // folder cannot be listed).
+    virtual const std::vector<CardEntry>* Entries(const std::vector<std::string>& folder) = 0;
+};
+
+enum class OnCard { Yes, No, Unknown };
+
+// Whether the card holds the file `names` lead to: each name but the last a folder, the last a
+// file, each matched without regard to case. Unknown when a folder on the way is not known;
+// `toList` then names it.
+struct CardLookup {
+    OnCard answer = OnCard::Unknown;
+    std::vector<std::string> toList;
+};
+CardLookup LookUpOnCard(CardContents& card, const std::vector<std::string>& names);
+
+// What completes a text typed in a path edit: the folders and files of the folder being typed
+// whose names start with what is typed of the last one, in the gp:\ form with the card's own
+// spelling ("gp:\g" gives "gp:\GPMM\"), folders ending in a backslash, sorted without regard to
+// case. Names a boot.ini's texts cannot hold are left out. `toList`, when set, names a folder
+// to list before the proposals can be made.
+struct CardCompletion {
+    std::vector<std::string> proposals;
+    std::optional<std::vector<std::string>> toList;
+};
+CardCompletion CompleteOnCard(CardContents& card, std::string_view typedUtf8);
+
+} // namespace veltrane

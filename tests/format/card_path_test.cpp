@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: MIT
+// Entry paths against a card's folders, as the device's FAT sees them: without regard to case,
+// backslash between folders, only gp:\ paths.
+#include "format/card_path.h"
+
+#include <gtest/gtest.h>
+#include <map>
+
+namespace veltrane {
+namespace {
+
+// A card held in memory: each folder by the card's spelling of its path.
+class MemoryCard final : public CardContents {
+public:
+    std::map<std::vector<std::string>, std::vector<CardEntry>> folders;
+    int listings = 0;
+
+    const std::vector<CardEntry>* Entries(const std::vector<std::string>& folder) override {
+        ++listings;
+        const auto found = folders.find(folder);
+        return found == folders.end() ? nullptr : &found->second;
+    }
+};
+
+MemoryCard SmallCard() {
+    MemoryCard card;
+    card.folders[{}] = {{"GPMM", true}, {"readme.txt", false}, {"Game.fxe", false}};
+    card.folders[{"GPMM"}] = {{"PcLink.FXE", false}, {"gpfm.fxe", false}, {"Emu", true}};
+    card.folders[{"GPMM", "Emu"}] = {{"Snes.fxe", false}};
+    return card;
+}
+
+struct PathCase {
+    const char* name;
+    std::string path; // as a boot.ini holds it
+    OnCard expected;
+
+    friend void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CardLookupTest : public testing::TestWithParam<PathCase> {};
+
+TEST_P(CardLookupTest, findsFilesAsTheCardDoes) {
+    MemoryCard card = SmallCard();
+    const auto names = CardPathNames(GetParam().path);
+    const OnCard answer = names ? LookUpOnCard(card, *names).answer : OnCard::Unknown;
+    EXPECT_EQ(answer, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, CardLookupTest,
+    testing::Values(PathCase{"exactCase", "gp:\\GPMM\\PcLink.FXE", OnCard::Yes},
+                    PathCase{"otherCase", "gp:\\gpmm\\pclink.fxe", OnCard::Yes},
+                    PathCase{"prefixInAnyCase", "GP:\\gpmm\\gpfm.fxe", OnCard::Yes},
+                    PathCase{"atTheRoot", "gp:\\game.FXE", OnCard::Yes},
+                    PathCase{"twoFoldersDown", "gp:\\gpmm\\emu\\snes.fxe", OnCard::Yes},
+                    PathCase{"missingFile", "gp:\\gpmm\\comi.fxe", OnCard::No},
+                    PathCase{"missingFolder", "gp:\\games\\snes.fxe", OnCard::No},
+                    PathCase{"fileWhereAFolderIsExpected", "gp:\\readme.txt\\x.fxe", OnCard::No},
+                    PathCase{"folderWhereAFileIsExpected", "gp:\\gpmm\\emu", OnCard::No},
+                    PathCase{"slashesAreNoSeparators", "gp:\\gpmm/pclink.fxe", OnCard::No},
+                    PathCase{"notACardPath", "c:\\gpmm\\pclink.fxe", OnCard::Unknown},
+                    PathCase{"empty", "", OnCard::Unknown},
+                    PathCase{"theRootAlone", "gp:\\", OnCard::Unknown}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(CardLookupTest, anUnlistedFolderIsUnknownAndNamed) {
+    MemoryCard card = SmallCard();
+    card.folders.erase({"GPMM", "Emu"});
+    const CardLookup lookup = LookUpOnCard(card, *CardPathNames("gp:\\gpmm\\EMU\\snes.fxe"));
+    EXPECT_EQ(lookup.answer, OnCard::Unknown);
+    EXPECT_EQ(lookup.toList, (std::vector<std::string>{"GPMM", "Emu"}));
+}
+
+TEST(CardLookupTest, namesFoldAsWindows1252LettersDo) {
+    EXPECT_EQ(FoldedName("\u00c9MU \u0160\u0152\u017d\u0178 X"),
+              "\u00e9mu \u0161\u0153\u017e\u00ff x");
+    // Windows-1252 bytes in the path meet UTF-8 names on the card.
+    MemoryCard card;
+    card.folders[{}] = {{"\u00c9mu.fxe", false}};
+    EXPECT_EQ(LookUpOnCard(card, *CardPathNames("gp:\\\xE9MU.FXE")).answer, OnCard::Yes);
+}
+
+struct CompletionCase {
+    const char* name;
+    std::string typed;
+    std::vector<std::string> proposals;
+
+    friend void PrintTo(const CompletionCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CardCompletionTest : public testing::TestWithParam<CompletionCase> {};
+
+TEST_P(CardCompletionTest, proposesTheFolderBeingTypedInTheCardsSpelling) {
+    MemoryCard card = SmallCard();
+    const CardCompletion completion = CompleteOnCard(card, GetParam().typed);
+    EXPECT_EQ(completion.proposals, GetParam().proposals);
+    EXPECT_FALSE(completion.toList);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, CardCompletionTest,
+    testing::Values(
+        CompletionCase{"oneLetter", "gp:\\g", {"gp:\\Game.fxe", "gp:\\GPMM\\"}},
+        CompletionCase{"theRoot", "gp:\\", {"gp:\\Game.fxe", "gp:\\GPMM\\", "gp:\\readme.txt"}},
+        CompletionCase{
+            "onTheWayToThePrefix", "GP", {"gp:\\Game.fxe", "gp:\\GPMM\\", "gp:\\readme.txt"}},
+        CompletionCase{"inAFolderTypedInAnotherCase", "gp:\\gpmm\\p", {"gp:\\GPMM\\PcLink.FXE"}},
+        CompletionCase{"aFolderAndItsFiles",
+                       "gp:\\GPMM\\",
+                       {"gp:\\GPMM\\Emu\\", "gp:\\GPMM\\gpfm.fxe", "gp:\\GPMM\\PcLink.FXE"}},
+        CompletionCase{"nothingMatches", "gp:\\x", {}},
+        CompletionCase{"throughAFile", "gp:\\readme.txt\\", {}},
+        CompletionCase{"notACardPath", "c:\\", {}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(CardCompletionTest, namesThatNoBootIniCanHoldAreNotProposed) {
+    MemoryCard card;
+    card.folders[{}] = {{"ok.fxe", false}, {"\u03a9.fxe", false}, {"tab\there", false}};
+    EXPECT_EQ(CompleteOnCard(card, "gp:\\").proposals, (std::vector<std::string>{"gp:\\ok.fxe"}));
+}
+
+} // namespace
+} // namespace veltrane

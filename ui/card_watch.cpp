@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: MIT
+#include "ui/card_watch.h"
+
+#include "files/card.h"
+#include "format/warnings.h"
+#include "words/warning_words.h"
+
+#include <QFile>
+#include <optional>
+
+namespace veltrane::ui {
+
+// Lives on the watch's thread: every call that reaches the card is made here.
+class CardWorker : public QObject {
+    Q_OBJECT
+public:
+    CardWorker() : fs_(std::make_unique<PosixFileSystem>()) {}
+
+    void UseFileSystem(std::unique_ptr<FileSystem> fs) {
+        fs_ = std::move(fs);
+        card_.reset();
+    }
+
+    void SetFile(const QString& file) {
+        const std::optional<std::string> root =
+            CardRootOf(*fs_, QFile::encodeName(file).toStdString());
+        SetRoot(root ? QFile::decodeName(root->c_str()) : QString());
+    }
+
+    void SetRoot(const QString& root) {
+        const QString now = card_ ? QFile::decodeName(card_->Root().c_str()) : QString();
+        if (root == now)
+            return;
+        if (root.isEmpty())
+            card_.reset();
+        else
+            card_.emplace(*fs_, QFile::encodeName(root).toStdString());
+        emit rootChanged(root);
+    }
+
+    void Refresh() {
+        if (card_)
+            card_->Forget();
+    }
+
+    void Check(const BootConfiguration& c) {
+        QStringList warnings(static_cast<qsizetype>(kUserEntries));
+        if (card_) {
+            for (const Warning& warning : CardWarnings(c, EntriesOnCard(c, *card_), card_->Root()))
+                warnings[warning.field.entry - 1] =
+                    QString::fromStdString(words::Sentence(warning));
+        }
+        emit checked(warnings);
+    }
+
+    void Complete(int index, const QString& typed) {
+        QStringList proposals;
+        if (card_)
+            for (const std::string& proposal :
+                 CompleteOnCard(*card_, typed.toStdString()).proposals)
+                proposals << QString::fromStdString(proposal);
+        emit completed(index, typed, proposals);
+    }
+
+signals:
+    void rootChanged(const QString& root);
+    void checked(const QStringList& warnings);
+    void completed(int index, const QString& typed, const QStringList& proposals);
+
+private:
+    std::unique_ptr<FileSystem> fs_;
+    std::optional<DiskCard> card_;
+};
+
+CardWatch::CardWatch(QObject* parent) : QObject(parent), worker_(new CardWorker) {
+    thread_.setObjectName(QStringLiteral("card"));
+    worker_->moveToThread(&thread_);
+    connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
+    connect(worker_, &CardWorker::rootChanged, this, &CardWatch::rootChanged);
+    connect(worker_, &CardWorker::checked, this, &CardWatch::checked);
+    connect(worker_, &CardWorker::completed, this, &CardWatch::completed);
+    thread_.start();
+}
+
+CardWatch::~CardWatch() {
+    thread_.quit();
+    thread_.wait();
+}
+
+void CardWatch::SetFile(const QString& file) {
+    QMetaObject::invokeMethod(worker_, [w = worker_, file] { w->SetFile(file); });
+}
+
+void CardWatch::SetRoot(const QString& root) {
+    QMetaObject::invokeMethod(worker_, [w = worker_, root] { w->SetRoot(root); });
+}
+
+void CardWatch::Refresh() {
+    QMetaObject::invokeMethod(worker_, [w = worker_] { w->Refresh(); });
+}
+
+void CardWatch::Check(const BootConfiguration& configuration) {
+    QMetaObject::invokeMethod(worker_, [w = worker_, configuration] { w->Check(configuration); });
+}
+
+void CardWatch::Complete(int index, const QString& typed) {
+    QMetaObject::invokeMethod(worker_, [w = worker_, index, typed] { w->Complete(index, typed); });
+}
+
+void CardWatch::UseFileSystem(std::unique_ptr<FileSystem> fs) {
+    // Handed over whole: the worker alone uses it from now on.
+    auto* given = fs.release();
+    QMetaObject::invokeMethod(
+        worker_, [w = worker_, given] { w->UseFileSystem(std::unique_ptr<FileSystem>(given)); });
+}
+
+} // namespace veltrane::ui
+
+#include "card_watch.moc"
