@@ -3,6 +3,8 @@
 
 #include "format/ansi_code_page.h"
 
+#include <algorithm>
+
 namespace veltrane {
 
 bool IsControlCharacter(char32_t c) {
@@ -27,6 +29,33 @@ std::string FitToTextRule(std::string_view utf8) {
             fitted.append(utf8.substr(start, offset - start));
         else
             fitted += '?';
+    }
+    return fitted;
+}
+
+FittedText FitInsertedText(std::string_view utf8) {
+    FittedText fitted;
+    const std::size_t lineBreak = utf8.find_first_of("\r\n");
+    if (lineBreak != std::string_view::npos) {
+        fitted.changes.cutAtLineBreak = true;
+        utf8 = utf8.substr(0, lineBreak);
+    }
+    auto& replaced = fitted.changes.replaced;
+    for (std::size_t offset = 0; offset < utf8.size();) {
+        const std::size_t start = offset;
+        const std::optional<char32_t> c = NextUtf8(utf8, offset);
+        if (c && IsControlCharacter(*c)) {
+            fitted.changes.controlsDropped = true;
+            continue;
+        }
+        if (c && TextRuleAllows(*c)) {
+            fitted.text.append(utf8.substr(start, offset - start));
+            continue;
+        }
+        fitted.text += '?';
+        const char32_t shown = c ? *c : 0xFFFD;
+        if (std::find(replaced.begin(), replaced.end(), shown) == replaced.end())
+            replaced.push_back(shown);
     }
     return fitted;
 }

@@ -8,12 +8,12 @@
 #include "ui/application.h"
 #include "ui/card_watch.h"
 #include "ui/file_opening.h"
+#include "ui/fitting_edit.h"
 #include "ui/message_boxes.h"
 #include "ui/radio_group.h"
 #include "ui/save_dialog.h"
 #include "ui/scroll_bar.h"
 #include "ui/shape.h"
-#include "ui/text_rule_validator.h"
 #include "ui/warning_line.h"
 #include "ui/window_placement.h"
 #include "words/value_words.h"
@@ -60,11 +60,10 @@ void SetAnsi(QLineEdit* edit, const std::string& ansi) {
 
 QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, const std::string& ansi,
                     const Field& field) {
-    auto* edit = new QLineEdit(parent);
+    auto* edit = new FittingEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setGeometry(left, top, 121, 21);
     edit->setMaxLength(std::numeric_limits<int>::max());
-    edit->setValidator(new TextRuleValidator(edit));
     edit->setAccessibleName(QString::fromStdString(words::EditName(field)));
     SetAnsi(edit, ansi);
     return edit;

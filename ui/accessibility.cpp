@@ -22,7 +22,8 @@ QAccessibleInterface* Describe(const QString& className, QObject* object) {
     if (className == QLatin1String("veltrane::ui::Shape"))
         return new QAccessibleWidget(widget, QAccessible::Graphic);
     // Screen readers speak a notification when it appears, without taking the focus to it.
-    if (className == QLatin1String("veltrane::ui::WarningLine"))
+    if (className == QLatin1String("veltrane::ui::WarningLine") ||
+        className == QLatin1String("veltrane::ui::Balloon"))
         return new QAccessibleWidget(widget, QAccessible::Notification);
     return nullptr;
 }

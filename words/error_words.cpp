@@ -195,7 +195,21 @@ std::string FormatExpected(Expected expected) {
 std::string FormatFound(const FormatFacts& facts) {
     switch (facts.found) {
     case Found::Byte:
-        return "byte " + std::to_string(facts.byte);
+        // A character where there is one to see; a byte's value where there is not.
+        if (facts.byte > 0x20 && facts.byte < 0x7F)
+            return std::string("'") + static_cast<char>(facts.byte) + "'";
+        switch (facts.byte) {
+        case ' ':
+            return "a space (32)";
+        case '\t':
+            return "a tab (9)";
+        case '\n':
+            return "a line feed (10)";
+        case '\r':
+            return "a carriage return (13)";
+        default:
+            return "byte " + std::to_string(facts.byte);
+        }
     case Found::EndOfFile:
         return "the end of the file";
     case Found::MoreBytes:
@@ -205,6 +219,10 @@ std::string FormatFound(const FormatFacts& facts) {
 }
 
 std::string FormatMessage(const FormatFacts& facts) {
+    // Far too large to be one, whatever its first bytes hold.
+    if (facts.found == Found::MoreBytes)
+        return "Not a boot.ini: " + (facts.file.empty() ? std::string("the file") : facts.file) +
+               " is " + SizeText(facts.size) + "; a boot.ini is a few hundred bytes";
     return "Not a boot.ini: at byte " + std::to_string(facts.offset) +
            (facts.file.empty() ? "" : " of " + facts.file) + ", expected " +
            FormatExpected(facts.expected) + ", found " + FormatFound(facts);

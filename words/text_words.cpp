@@ -4,6 +4,7 @@
 #include "format/ansi_code_page.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace veltrane::words {
 
@@ -40,6 +41,48 @@ std::string DescribeTextProblem(const TextProblem& p) {
         return "the character " + glyph + "(" + code + ") is not in Windows-1252";
     }
     return {};
+}
+
+namespace {
+// A character as a sentence shows it: itself where that prints safely, its code otherwise.
+std::string Shown(char32_t c) {
+    if (c >= 0x21 && c < 0x7F) // printable ASCII never reaches here, but shows as itself
+        return std::string(1, static_cast<char>(c));
+    if (!PrintsSafely(c)) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+        return code;
+    }
+    std::string glyph;
+    AppendUtf8(glyph, c);
+    return glyph;
+}
+} // namespace
+
+std::string FittingNotice(const TextFitting& changes) {
+    std::vector<std::string> sentences;
+    if (changes.cutAtLineBreak)
+        sentences.push_back("Only the first line is kept; a boot.ini's texts are one line each");
+    if (changes.controlsDropped)
+        sentences.push_back("Control characters are left out; a boot.ini's texts cannot hold them");
+    const auto& replaced = changes.replaced;
+    if (!replaced.empty()) {
+        std::string list;
+        for (std::size_t i = 0; i < replaced.size(); ++i) {
+            if (i > 0)
+                list += i + 1 == replaced.size() ? " and " : ", ";
+            list += Shown(replaced[i]);
+        }
+        sentences.push_back(list +
+                            (replaced.size() == 1
+                                 ? " is not in the device's character set; it is written as ?"
+                                 : " are not in the device's character set; they are written as "
+                                   "?"));
+    }
+    std::string notice;
+    for (const std::string& sentence : sentences)
+        notice += (notice.empty() ? "" : ". ") + sentence;
+    return notice;
 }
 
 std::string FieldName(const Field& field) {

@@ -346,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "veltrane-cli: File not found: missing.ini does not exist.", std::nullopt},
         CliCase{"fromMalformedFile", Write({"--from", "bad.ini"}), 1,
                 "veltrane-cli: Not a boot.ini: at byte 1 of bad.ini, expected the selection "
-                "default entry letter (a..h), found byte 122.",
+                "default entry letter (a..h), found 'z'",
                 std::nullopt, [](const TempDir& d) { Arrange(d, "bad.ini", "zz\r\n"); }},
         CliCase{"checkMalformed",
                 {"check", "bad.ini"},
@@ -417,7 +417,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"show", "bad.ini"},
                 1,
                 "veltrane-cli: Not a boot.ini: at byte 0 of bad.ini, expected the boot "
-                "default entry letter (a..h, or z for the boot selector), found byte 90.",
+                "default entry letter (a..h, or z for the boot selector), found 'Z'",
                 std::nullopt,
                 [](const TempDir& d) { Arrange(d, "bad.ini", "Ze\r\n"); }}),
     [](const auto& info) { return info.param.name; });

@@ -157,16 +157,21 @@ INSTANTIATE_TEST_SUITE_P(
                                    5, " is a named pipe, not a regular file"}),
     [](const auto& info) { return info.param.name; });
 
+// Far larger than any boot.ini: said as such, whatever its first bytes, and never read whole.
 TEST(ReadBootIniTest, aFileOver16MiBIsNotABootIniAndIsNotReadWhole) {
     test::TempDir dir;
     const std::string path = dir / "huge.ini";
-    test::WriteBytes(path, test::DefaultBootIni());
-    ASSERT_EQ(::truncate(path.c_str(), (16 << 20) + 1), 0); // sparse: costs no disk
-    try {
-        ReadBootIni(path);
-        FAIL() << "read a huge file";
-    } catch (const BootIniFormatError& error) {
-        EXPECT_EQ(error.offset(), std::size_t{16} << 20);
+    for (const auto& [size, words] : {std::pair{(16 << 20) + 1, "16 MB"}, {100 << 20, "100 MB"}}) {
+        test::WriteBytes(path, "lzzz");               // wrong from its first byte
+        ASSERT_EQ(::truncate(path.c_str(), size), 0); // sparse: costs no disk
+        try {
+            ReadBootIni(path);
+            FAIL() << "read a huge file";
+        } catch (const BootIniFormatError& error) {
+            EXPECT_EQ(error.offset(), std::size_t{16} << 20);
+            EXPECT_EQ(words::Message(error), "Not a boot.ini: " + path + " is " + words +
+                                                 "; a boot.ini is a few hundred bytes");
+        }
     }
 }
 

@@ -119,10 +119,15 @@ INSTANTIATE_TEST_SUITE_P(
     Malformed, RejectBootIniTest,
     testing::Values(
         BadCase{"emptyFile", "", 0, "boot default entry letter"},
-        BadCase{"letterNamingNoEntry", "ie\r\n", 0, "found byte 105"},
+        BadCase{"letterNamingNoEntry", "ie\r\n", 0, "found 'i'"},
         BadCase{"upperCaseLetter", "Ze\r\n", 0, "boot default"},
         BadCase{"zAsSelectionDefault", "zz\r\n", 1, "selection default entry letter (a..h)"},
-        BadCase{"lineOneTooLong", "zea\r\n", 2, "a line end (13, 10)"},
+        BadCase{"lineOneTooLong", "zea\r\n", 2, "a line end (13, 10), found 'a'"},
+        BadCase{"spaceWhereALetterGoes", " e\r\n", 0, "found a space (32)"},
+        BadCase{"bytePastAscii",
+                "\xE9"
+                "e\r\n",
+                0, "found byte 233"},
         BadCase{"carriageReturnAlone", "ze\rX", 3, "a line feed (10)"},
         BadCase{"lineFeedAloneInText", "ze\r\nab\ncd\r\n", 6, "a line feed alone"},
         BadCase{"fewerThanNineLines", "ze\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n", 18,

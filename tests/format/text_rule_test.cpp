@@ -107,6 +107,36 @@ INSTANTIATE_TEST_SUITE_P(Texts, FitToTextRuleTest,
                                          FitCase{"c1Control", "\u0081", "?"}),
                          [](const auto& info) { return info.param.name; });
 
+struct InsertionCase {
+    const char* name;
+    std::string utf8;
+    std::string text;
+    TextFitting changes;
+
+    friend void PrintTo(const InsertionCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class InsertedTextTest : public testing::TestWithParam<InsertionCase> {};
+
+// What goes into an edit, and what the user is told about it.
+TEST_P(InsertedTextTest, keepsTheFirstLineFittedAndSaysWhatChanged) {
+    const FittedText fitted = FitInsertedText(GetParam().utf8);
+    EXPECT_EQ(fitted.text, GetParam().text);
+    EXPECT_EQ(fitted.changes, GetParam().changes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Insertions, InsertedTextTest,
+    testing::Values(InsertionCase{"asItIs", "Caf\u00e9 \u20ac", "Caf\u00e9 \u20ac", {}},
+                    InsertionCase{"eachStrangerOnce",
+                                  "\u03a9x\u03a9\U0001F600",
+                                  "?x??",
+                                  {{0x3A9, 0x1F600}, false, false}},
+                    InsertionCase{"controlsLeftOut", "a\tb\x7F", "ab", {{}, true, false}},
+                    InsertionCase{"firstLineOnly", "one\r\ntwo\u03a9", "one", {{}, false, true}},
+                    InsertionCase{"notUtf8", "a\xFF", "a?", {{0xFFFD}, false, false}}),
+    [](const auto& info) { return info.param.name; });
+
 TEST(TextRuleBytesTest, bytesFromAFileBreakTheRuleOnlyByControlsAndUndefinedBytes) {
     for (int b = 0; b < 256; ++b) {
         SCOPED_TRACE(b);

@@ -160,7 +160,7 @@ void TestWindowLoad::malformedFileKeepsEveryValue_data() {
     QTest::newRow("z as selection")
         << QByteArray("zz\r\n")
         << "Not a boot.ini: at byte 1 of %1, expected the selection default entry letter "
-           "(a..h), found byte 122.";
+           "(a..h), found 'z'";
     QTest::newRow("colour words missing")
         << QByteArray("ab\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n")
         << "Not a boot.ini: at byte 20 of %1, expected the text colour word (2 bytes), found "

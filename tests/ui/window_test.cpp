@@ -86,6 +86,10 @@ private slots:
     void editTexts();
     void editsHoldWhatTheFileGets_data();
     void editsHoldWhatTheFileGets();
+    void undoTakesBackAFittedEdit_data();
+    void undoTakesBackAFittedEdit();
+    void aBalloonSaysWhatWasChanged_data();
+    void aBalloonSaysWhatWasChanged();
     void startValuesFitTheirEdits();
     void labelsKeepTheirSizesWhereTheTextFits_data();
     void labelsKeepTheirSizesWhereTheTextFits();
@@ -238,6 +242,106 @@ void TestMainWindow::editsHoldWhatTheFileGets() {
     const SeenBox done = MakeBootIni(*form, path);
     const QByteArray line = QByteArray::fromStdString(Utf8ToAnsi(shown.toStdString())) + "\r\n";
     QCOMPARE(ReadFile(path).mid(4, line.size()), line);
+}
+
+namespace {
+// One key press per character, each carrying its text, as an input method sends them.
+void TypeText(QWidget* edit, const QString& text) {
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+} // namespace
+
+void TestMainWindow::undoTakesBackAFittedEdit_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("paste");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("fitted");
+    QTest::newRow("a paste cut at its line break")
+        << "GPFM 1.5b" << true << QStringLiteral("Snes\nmore") << "Snes";
+    QTest::newRow("a paste with characters made ?")
+        << "GPFM 1.5b" << true << QStringLiteral("\u03a9mega \U0001F600") << "?mega ?";
+    QTest::newRow("a keystroke made ?") << "AB" << false << QStringLiteral("\u03a9") << "AB?";
+    QTest::newRow("typing with a character made ?")
+        << "" << false << QStringLiteral("A\u03a9B") << "A?B";
+}
+
+// The fitting is part of the user's own edit step: undo takes it back with the paste or the
+// keystrokes, and redo brings it again.
+void TestMainWindow::undoTakesBackAFittedEdit() {
+    QFETCH(QString, before);
+    QFETCH(bool, paste);
+    QFETCH(QString, input);
+    QFETCH(QString, fitted);
+    QLineEdit* edit = form->Edit2;
+    edit->setFocus();
+    edit->setText(before);
+    if (paste) {
+        edit->selectAll();
+        QApplication::clipboard()->setText(input);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        edit->end(false);
+        TypeText(edit, input);
+    }
+    QCOMPARE(edit->text(), fitted);
+    QVERIFY(edit->isUndoAvailable());
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit->text(), before);
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(edit->text(), fitted);
+}
+
+void TestMainWindow::aBalloonSaysWhatWasChanged_data() {
+    QTest::addColumn<bool>("paste");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("typed") << false << QStringLiteral("\u03a9")
+                           << "\u03a9 is not in the device's character set; it is written as ?";
+    QTest::newRow("pasted lines with two strangers")
+        << true << QStringLiteral("\u03a9\u0436\U0001F600\nsecond")
+        << "Only the first line is kept; a boot.ini's texts are one line each. \u03a9, \u0436 "
+           "and \U0001F600 are not in the device's character set; they are written as ?";
+    QTest::newRow("pasted control characters")
+        << true << QStringLiteral("a\tb")
+        << "Control characters are left out; a boot.ini's texts cannot hold them";
+    QTest::newRow("typed as it is") << false << QStringLiteral("abc") << "";
+}
+
+// Without a modal box, and nothing of the window moves; screen readers hear it as a
+// notification.
+void TestMainWindow::aBalloonSaysWhatWasChanged() {
+    QFETCH(bool, paste);
+    QFETCH(QString, input);
+    QFETCH(QString, said);
+    QLineEdit* edit = form->Edit1;
+    edit->setFocus();
+    edit->selectAll();
+    const QRect where = edit->geometry();
+    if (paste) {
+        QApplication::clipboard()->setText(input);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        TypeText(edit, input);
+    }
+    auto* balloon = form->findChild<QLabel*>(QStringLiteral("Balloon"));
+    if (said.isEmpty()) {
+        QVERIFY(!balloon || !balloon->isVisible());
+        return;
+    }
+    QVERIFY(balloon);
+    QVERIFY(balloon->isVisible());
+    QCOMPARE(balloon->text(), said);
+    QVERIFY(balloon->isWindow());
+    QVERIFY(edit->hasFocus());
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(edit->geometry(), where);
+    // Just below the edit.
+    QCOMPARE(balloon->geometry().top(), edit->mapToGlobal(QPoint(0, edit->height())).y() + 2);
+    QAccessibleInterface* note = QAccessible::queryAccessibleInterface(balloon);
+    QVERIFY(note);
+    QCOMPARE(note->role(), QAccessible::Notification);
+    QCOMPARE(note->text(QAccessible::Name), said);
 }
 
 // Every start value shows whole: no edit needs to scroll to show its text.

@@ -73,7 +73,7 @@ TEST(PageBridgeTest, aFileThatIsNoBootIniComesBackAsAFormatError) {
     EXPECT_EQ(reply["error"]["kind"], "format");
     EXPECT_EQ(reply["error"]["message"],
               "Not a boot.ini: at byte 1 of bad.ini, expected the selection default entry letter "
-              "(a..h), found byte 122.");
+              "(a..h), found 'z'");
 }
 
 TEST(PageBridgeTest, describesBarsPreviewsAndWarningsOfTheValues) {

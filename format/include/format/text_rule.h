@@ -38,6 +38,25 @@ struct TextProblem {
 // (or a byte that is not UTF-8) becomes '?', a control character is dropped.
 std::string FitToTextRule(std::string_view utf8);
 
+// What fitting a typed or pasted text to the rule changed, for telling the user.
+struct TextFitting {
+    std::vector<char32_t> replaced; // characters that became '?', each once, in order
+    bool controlsDropped = false;
+    bool cutAtLineBreak = false; // only the first line was kept
+
+    bool Changed() const { return !replaced.empty() || controlsDropped || cutAtLineBreak; }
+    friend bool operator==(const TextFitting&, const TextFitting&) = default;
+};
+
+struct FittedText {
+    std::string text;
+    TextFitting changes;
+};
+
+// A text typed or pasted into an edit, as the edit takes it: its first line only, fitted to
+// the rule. A byte that is not UTF-8 counts as U+FFFD.
+FittedText FitInsertedText(std::string_view utf8);
+
 // The first thing in UTF-8 text that breaks the rule.
 std::optional<TextProblem> FindTextProblem(std::string_view utf8);
 // The same for the Windows-1252 bytes of a text read from a file.
