@@ -8,13 +8,14 @@ namespace veltrane {
 
 namespace {
 
-double Linear(unsigned channel) {
-    const double c = ScreenIntensity(channel) / 255.0;
+double Linear(unsigned intensity) {
+    const double c = intensity / 255.0;
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
-double Luminance(const ColorChannels& color) {
-    return 0.2126 * Linear(color.Red) + 0.7152 * Linear(color.Green) + 0.0722 * Linear(color.Blue);
+double Luminance(PlatformColor color) {
+    return 0.2126 * Linear(color & 0xFF) + 0.7152 * Linear((color >> 8) & 0xFF) +
+           0.0722 * Linear((color >> 16) & 0xFF);
 }
 
 } // namespace
@@ -34,6 +35,10 @@ ColorChannels ChannelsOfPreview(PlatformColor color) {
 }
 
 double ContrastRatio(const ColorChannels& a, const ColorChannels& b) {
+    return ContrastRatio(PreviewColor(a), PreviewColor(b));
+}
+
+double ContrastRatio(PlatformColor a, PlatformColor b) {
     const double la = Luminance(a);
     const double lb = Luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);

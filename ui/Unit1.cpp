@@ -195,12 +195,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     SaveDialog1->Options = SaveDialog::ofHideReadOnly | SaveDialog::ofEnableSizing;
 
     // The marks have no captions of their own; screen readers get the entry they stand for.
-    for (int i = 0; i < RadioGroup1->Count(); ++i)
-        RadioGroup1->Button(i)->setAccessibleName(
-            QString::fromStdString(words::BootDefaultMarkName(i)));
-    for (int i = 0; i < RadioGroup2->Count(); ++i)
-        RadioGroup2->Button(i)->setAccessibleName(
-            QString::fromStdString(words::SelectionDefaultMarkName(i + 1)));
+    NameMarks();
 
     // Below "Make boot.ini", where the layout leaves the window empty: no control moves.
     ContrastWarning = new WarningLine(this);
@@ -241,8 +236,10 @@ void TForm1::SetTabOrder() {
 }
 
 void TForm1::ConnectHandlers() {
+    // Each connection lives in its control, which the control's lifetime bounds as well as the
+    // window's: screen readers would otherwise be told the control controls the whole window.
     const auto onChange = [this](ScrollBar* bar, void (TForm1::*handler)(QObject*)) {
-        connect(bar, &QScrollBar::valueChanged, this,
+        connect(bar, &QScrollBar::valueChanged, bar,
                 Guarded([this, bar, handler] { (this->*handler)(bar); }));
     };
     onChange(ScrollBar1, &TForm1::ScrollBar1Change);
@@ -251,10 +248,35 @@ void TForm1::ConnectHandlers() {
     onChange(ScrollBar4, &TForm1::ScrollBar4Change);
     onChange(ScrollBar5, &TForm1::ScrollBar5Change);
     onChange(ScrollBar6, &TForm1::ScrollBar6Change);
-    connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(Button1); }));
+    connect(Button1, &QPushButton::clicked, Button1, Guarded([this] { Button1Click(Button1); }));
     // Besides the previews: the handlers themselves touch nothing but their shape.
     for (ScrollBar* bar : {ScrollBar1, ScrollBar2, ScrollBar3, ScrollBar4, ScrollBar5, ScrollBar6})
-        connect(bar, &QScrollBar::valueChanged, this, Guarded([this] { ShowWarnings(); }));
+        connect(bar, &QScrollBar::valueChanged, bar, Guarded([this] { ShowWarnings(); }));
+    // The marks are named after their entries, whose names change as they are typed.
+    for (QLineEdit* name : {Edit1, Edit2, Edit3, Edit4})
+        connect(name, &QLineEdit::textChanged, name, [this] { NameMarks(); });
+}
+
+void TForm1::NameMarks() {
+    const BootConfiguration c = ReadControls();
+    const auto nameOf = [&c](int value) {
+        return value >= 1 && !IsFixedEntry(value)
+                   ? AnsiToUtf8(c.EntryNames[static_cast<std::size_t>(value - 1)])
+                   : std::string();
+    };
+    for (int i = 0; i < RadioGroup1->Count(); ++i) {
+        QRadioButton* mark = RadioGroup1->Button(i);
+        mark->setAccessibleName(QString::fromStdString(words::BootDefaultMarkName(i, nameOf(i))));
+        mark->setAccessibleDescription(
+            QString::fromStdString(words::PositionInGroup(i, RadioGroup1->Count())));
+    }
+    for (int i = 0; i < RadioGroup2->Count(); ++i) {
+        QRadioButton* mark = RadioGroup2->Button(i);
+        mark->setAccessibleName(
+            QString::fromStdString(words::SelectionDefaultMarkName(i + 1, nameOf(i + 1))));
+        mark->setAccessibleDescription(
+            QString::fromStdString(words::PositionInGroup(i, RadioGroup2->Count())));
+    }
 }
 
 void TForm1::ShowWarnings() {
@@ -359,8 +381,8 @@ void TForm1::SetUpCard() {
         pathCompleters_[i]->setCompletionMode(QCompleter::PopupCompletion);
         edit->setCompleter(pathCompleters_[i]);
         const int index = static_cast<int>(i);
-        connect(edit, &QLineEdit::textChanged, this, [this] { Card->Check(ReadControls()); });
-        connect(edit, &QLineEdit::textEdited, this,
+        connect(edit, &QLineEdit::textChanged, edit, [this] { Card->Check(ReadControls()); });
+        connect(edit, &QLineEdit::textEdited, edit,
                 [this, index](const QString& text) { Card->Complete(index, text); });
         // A folder taken from the list is typed on into: offer what it holds.
         connect(pathCompleters_[i], qOverload<const QString&>(&QCompleter::activated), this,

@@ -2,6 +2,7 @@
 #include "ui/file_dialog.h"
 
 #include "ui/places.h"
+#include "ui/window_placement.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -30,6 +31,14 @@ constexpr QSize kDialogSize(800, 500);
 constexpr int kSidebarWidth = 180;
 } // namespace
 
+// The window the dialog is a component of, as its owner.
+QWidget* FileDialog::OwnerWindow() const {
+    for (QObject* up = parent(); up; up = up->parent())
+        if (auto* widget = qobject_cast<QWidget*>(up))
+            return widget->window();
+    return MainWindow();
+}
+
 bool FileDialog::Execute() {
     QFileDialog dialog(nullptr, Title, InitialDir);
     dialog.setObjectName(objectName());
@@ -38,6 +47,7 @@ bool FileDialog::Execute() {
     dialog.setAcceptMode(saving_ ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(saving_ ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setWindowModality(Qt::ApplicationModal);
+    PlaceOver(dialog, OwnerWindow());
     const QStringList filters = NameFiltersFor(Filter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);

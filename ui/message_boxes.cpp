@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/message_boxes.h"
 
+#include "ui/window_placement.h"
 #include "words/error_words.h"
 
 #include <QGridLayout>
@@ -14,6 +15,7 @@ void ShowOkBox(QMessageBox::Icon icon, const QString& caption, const QString& te
     QMessageBox box(icon, caption, text, QMessageBox::Ok);
     box.setObjectName(objectName);
     box.setWindowModality(Qt::ApplicationModal);
+    PlaceOver(box, MainWindow());
     // At least as wide as the caption needs in a title bar beside the window manager's three
     // buttons and their margins.
     const int width =
@@ -33,6 +35,7 @@ bool AskYesNo(const QString& text, const QString& objectName) {
                     QMessageBox::Yes | QMessageBox::No);
     box.setObjectName(objectName);
     box.setWindowModality(Qt::ApplicationModal);
+    PlaceOver(box, MainWindow());
     // A wrong Enter must not destroy a file.
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "ui/scroll_bar.h"
 
+#include "ui/readable_color.h"
 #include "words/value_words.h"
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStyleOptionSlider>
+#include <algorithm>
 
 namespace veltrane::ui {
 
@@ -58,18 +62,50 @@ void ScrollBar::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
-void ScrollBar::paintEvent(QPaintEvent* event) {
-    QScrollBar::paintEvent(event);
+void ScrollBar::paintEvent(QPaintEvent*) {
+    // Drawn aside first, so that the colours the style chose can be read back: the thumb's edge
+    // and the focus outline are picked to stand out from them on any palette.
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const qreal ratio = devicePixelRatioF();
+    QImage drawn((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    drawn.setDevicePixelRatio(ratio);
+    drawn.fill(palette().color(QPalette::Window));
+    {
+        QPainter aside(&drawn);
+        style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &aside, this);
+    }
+    const auto colorAt = [&drawn, ratio](QPoint at) {
+        return drawn.pixelColor(std::clamp(qRound(at.x() * ratio), 0, drawn.width() - 1),
+                                std::clamp(qRound(at.y() * ratio), 0, drawn.height() - 1));
+    };
+    const QRect thumb =
+        style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+    const QRect groove =
+        style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, this);
+    // The trough where the thumb leaves the most of it.
+    const int before = thumb.left() - groove.left(), after = groove.right() - thumb.right();
+    const QColor trough = colorAt(
+        {before > after ? (groove.left() + thumb.left()) / 2 : (thumb.right() + groove.right()) / 2,
+         groove.center().y()});
+    const QColor text = palette().color(QPalette::WindowText);
+
+    QPainter painter(this);
+    painter.drawImage(QPoint(0, 0), drawn);
+    const QPalette& p = palette();
+    const QColor edge =
+        ReadableColor({p.color(QPalette::Dark), p.color(QPalette::Shadow), p.color(QPalette::Mid)},
+                      {trough}, text);
+    DrawFrame(painter, thumb, 1, edge);
     if (!hasFocus())
         return;
-    // The style draws no focus on a scroll bar. An outline all round, dark enough to stand out
-    // at 3:1 from the bar's own light frame, shows keyboard users where they are.
-    QPainter painter(this);
-    QPen pen(palette().color(QPalette::Highlight).darker(200), 2);
-    pen.setJoinStyle(Qt::MiterJoin);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    // The style draws no focus on a scroll bar. An outline all round, standing out from the
+    // window around it and from the bar's own parts, shows keyboard users where they are.
+    const QColor highlight = p.color(QPalette::Highlight);
+    const QColor outline = ReadableColor(
+        {highlight.darker(200), highlight, highlight.lighter(150), highlight.lighter(200)},
+        {p.color(QPalette::Window), trough, colorAt({3, height() / 2})}, text);
+    DrawFrame(painter, rect(), 2, outline);
 }
 
 } // namespace veltrane::ui

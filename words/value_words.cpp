@@ -13,12 +13,22 @@ std::string EntryDisplayName(int value) {
     return kFixedEntryNames.at(static_cast<std::size_t>(value) - kUserEntries - 1);
 }
 
-std::string BootDefaultMarkName(int value) {
-    return "Boot default: " + EntryDisplayName(value);
+namespace {
+std::string Entry(int value, const std::string& entryName) {
+    return EntryDisplayName(value) + (entryName.empty() ? "" : ", " + entryName);
+}
+} // namespace
+
+std::string BootDefaultMarkName(int value, const std::string& entryName) {
+    return "Boot default: " + Entry(value, entryName);
 }
 
-std::string SelectionDefaultMarkName(int value) {
-    return "Selection default: " + EntryDisplayName(value);
+std::string SelectionDefaultMarkName(int value, const std::string& entryName) {
+    return "Selection default: " + Entry(value, entryName);
+}
+
+std::string PositionInGroup(int index, int count) {
+    return std::to_string(index + 1) + " of " + std::to_string(count);
 }
 
 std::string EditName(const Field& field) {

@@ -54,6 +54,10 @@ for caption, (count, selected) in expected.items():
     checked = [i for i, b in enumerate(buttons) if b.getState().contains(pyatspi.STATE_CHECKED)]
     if checked != [selected]:
         fail("%r has %r checked, not [%d]" % (caption, checked, selected))
+marks = [b for b in children(groups["Boot default"]) if b.getRoleName() == "radio button"]
+said = (marks[1].name, marks[1].description)
+if said != ("Boot default: Entry 1, GPFM 1.5b", "2 of 9"):
+    fail("the second boot default mark reads %r" % (said,))
 if groups["Selection default"][4].name != "Selection default: European firmware":
     fail("the fifth selection reads %r" % groups["Selection default"][4].name)
 
@@ -66,6 +70,10 @@ if described[0] != ("Text color red", "Red 0 of 31") or described[5] != (
     fail("the bars read %r" % described)
 if bars[0].queryValue().currentValue != 0 or bars[3].queryValue().maximumValue != 31:
     fail("the bars' values are not exposed")
+for node in everything(window):
+    for relation in node.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_CONTROLLER_FOR:
+            fail("%r %r says it controls something" % (node.getRoleName(), node.name))
 
 previews = {n.name: n.description for n in children(window) if n.getRoleName() == "image"}
 if previews != {

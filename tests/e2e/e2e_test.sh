@@ -192,4 +192,30 @@ box='Veltrane' save_as "$work/card/limited.ini"
 [[ -z "$(find "$work/card" -name '.veltrane-*')" ]] || fail "a temporary file was left"
 stop
 
-echo "4 passed, 0 failed"
+# With a window manager, at scale 2 the window is larger than this screen: its title bar, the
+# top of its frame, must still be on the screen for the user to reach it.
+if command -v openbox >/dev/null; then
+    openbox >/dev/null 2>&1 &
+    manager=$!
+    managing() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+    wait_for "the window manager" managing
+    HOME=$work LANG=C.UTF-8 QT_SCALE_FACTOR=2 "$veltrane" &
+    pid=$!
+    window=$(wait_window 'Veltrane v1.5')
+    framed() { xprop -id "$window" _NET_FRAME_EXTENTS | grep -q '= '; }
+    wait_for "the window manager's frame" framed
+    title_bar_on_screen() {
+        local top y
+        top=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= *[0-9]*, *[0-9]*, *\([0-9]*\),.*/\1/')
+        y=$(xwininfo -id "$window" | sed -n 's/ *Absolute upper-left Y: *//p')
+        ((y - top >= 0))
+    }
+    wait_for "the title bar on the screen" title_bar_on_screen
+    stop
+    kill "$manager" 2>/dev/null || true
+    wait "$manager" 2>/dev/null || true
+else
+    echo "SKIP: no openbox, the title bar's place is not checked" >&2
+fi
+
+echo "5 passed, 0 failed"

@@ -52,6 +52,11 @@ void TestUiParts::placeInside_data() {
     QTest::newRow("too narrow to the right") << QRect(0, 0, 700, 768) << QPoint(104, 115);
     QTest::newRow("too low") << QRect(0, 0, 1024, 560) << QPoint(194, 74);
     QTest::newRow("smaller than the frame") << QRect(0, 0, 533, 400) << QPoint(0, 0);
+    // Taller than the screen, as at scale 2 on a small one: the title bar stays on it.
+    QTest::newRow("taller than the screen") << QRect(0, 0, 1024, 450) << QPoint(194, 0);
+    QTest::newRow("taller than a screen below a panel")
+        << QRect(0, 40, 1024, 440) << QPoint(194, 40);
+    QTest::newRow("wider than the screen") << QRect(0, 0, 500, 768) << QPoint(0, 115);
     QTest::newRow("second screen") << QRect(1024, 0, 800, 600) << QPoint(1024, 114);
 }
 

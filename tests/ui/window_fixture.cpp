@@ -45,7 +45,8 @@ ModalScript::Step CloseBox(SeenBox& seen) {
                 box->windowModality() == Qt::ApplicationModal,
                 !box->button(QMessageBox::Ok)->icon().isNull() &&
                     box->style()->styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons),
-                box->width()};
+                box->width(),
+                box->windowHandle() ? box->windowHandle()->transientParent() : nullptr};
         box->button(QMessageBox::Ok)->click();
     };
 }

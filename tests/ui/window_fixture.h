@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <memory>
 
 // A fresh window and folder for each test function.
@@ -44,6 +45,7 @@ struct SeenBox {
     bool applicationModal = false;
     bool okHasIcon = false;
     int width = 0;
+    QWindow* transientParent = nullptr; // the window it belongs to, for the window manager
 };
 
 // Notes what a message box shows, then presses its OK button.

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -115,6 +116,13 @@ private slots:
     void closingAsksNothing();
     void gridHoldsWithAnyFont();
     void scrollBarFocusShowsAnOutline();
+    void partsStandOutOnEveryPalette_data();
+    void partsStandOutOnEveryPalette();
+    void previewOutlineIsEvenAtAnyScale_data();
+    void previewOutlineIsEvenAtAnyScale();
+    void marksAreNamedAfterTheirEntriesAndPlaces();
+    void controlsControlNothingButThemselves();
+    void boxesAndDialogsBelongToTheWindow();
     void barsAndPreviewsSayTheirValues();
     void contrastWarningShowsOnlyWhileColoursAreTooClose();
     void shortcuts_data();
@@ -727,6 +735,184 @@ void TestMainWindow::scrollBarFocusShowsAnOutline() {
     // All round the edge, not a patch in the middle.
     for (const QPoint corner : {QPoint(0, 0), QPoint(focused.width() - 1, focused.height() - 1)})
         QVERIFY(Contrast(focused.pixelColor(corner), unfocused.pixelColor(corner)) >= 3.0);
+}
+
+namespace {
+
+QPalette PaletteOf(std::initializer_list<std::pair<QPalette::ColorRole, const char*>> roles) {
+    QPalette palette = QApplication::style()->standardPalette();
+    for (const auto& [role, color] : roles)
+        palette.setColor(role, QColor(QString::fromLatin1(color)));
+    return palette;
+}
+
+} // namespace
+
+void TestMainWindow::partsStandOutOnEveryPalette_data() {
+    QTest::addColumn<QPalette>("palette");
+    QTest::addColumn<bool>("dark");
+    QTest::addRow("light") << QApplication::style()->standardPalette() << false;
+    // As GTK's Adwaita dark gives them to Qt.
+    QTest::addRow("gtk dark") << PaletteOf({{QPalette::Window, "#323232"},
+                                            {QPalette::WindowText, "#eeeeec"},
+                                            {QPalette::Base, "#2d2d2d"},
+                                            {QPalette::Text, "#eeeeec"},
+                                            {QPalette::Button, "#353535"},
+                                            {QPalette::ButtonText, "#eeeeec"},
+                                            {QPalette::Light, "#464646"},
+                                            {QPalette::Midlight, "#3c3c3c"},
+                                            {QPalette::Mid, "#282828"},
+                                            {QPalette::Dark, "#1e1e1e"},
+                                            {QPalette::Shadow, "#000000"},
+                                            {QPalette::Highlight, "#15539e"}})
+                              << true;
+    // As qt6ct's darker colour scheme sets them.
+    QTest::addRow("qt6ct dark") << PaletteOf({{QPalette::Window, "#2e2e2e"},
+                                              {QPalette::WindowText, "#ffffff"},
+                                              {QPalette::Base, "#3c3c3c"},
+                                              {QPalette::Text, "#ffffff"},
+                                              {QPalette::Button, "#424242"},
+                                              {QPalette::ButtonText, "#ffffff"},
+                                              {QPalette::Light, "#979797"},
+                                              {QPalette::Midlight, "#5e5e5e"},
+                                              {QPalette::Mid, "#3f3f3f"},
+                                              {QPalette::Dark, "#2f2f2f"},
+                                              {QPalette::Shadow, "#000000"},
+                                              {QPalette::Highlight, "#12608a"}})
+                                << true;
+}
+
+// The bar's focus outline stands out from the window around it and from the bar's own parts,
+// the thumb's edge from the trough, and a dark window sets the previews off with a light edge:
+// at 3:1 each, read from pixels.
+void TestMainWindow::partsStandOutOnEveryPalette() {
+    QFETCH(QPalette, palette);
+    QFETCH(bool, dark);
+    form->setPalette(palette);
+    ScrollBar* bar = form->ScrollBar1;
+    bar->setValue(12);
+    bar->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(bar->hasFocus());
+    const QPoint at = bar->mapTo(form.get(), QPoint(0, 0));
+    const int middle = bar->height() / 2;
+    const QColor outline = PixelAt(form.get(), at + QPoint(0, middle));
+    const QColor outside = PixelAt(form.get(), at + QPoint(-2, middle));
+    const QColor inside = PixelAt(form.get(), at + QPoint(3, middle));
+    QVERIFY2(Contrast(outline, outside) >= 3.0, qPrintable(outline.name() + " " + outside.name()));
+    QVERIFY2(Contrast(outline, inside) >= 3.0, qPrintable(outline.name() + " " + inside.name()));
+
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Horizontal;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = option.sliderValue = bar->value();
+    option.singleStep = option.pageStep = 1;
+    const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                     QStyle::SC_ScrollBarSlider, bar);
+    const QColor edge = PixelAt(bar, QPoint(thumb.left(), middle));
+    const QColor trough = PixelAt(bar, QPoint(thumb.left() - 3, middle));
+    QVERIFY2(Contrast(edge, trough) >= 3.0, qPrintable(edge.name() + " " + trough.name()));
+
+    const QPoint shape = form->Shape1->pos();
+    const QColor beside = PixelAt(form.get(), shape + QPoint(-1, 16));
+    QCOMPARE(PixelAt(form.get(), shape + QPoint(0, 16)), QColor(Qt::black));
+    if (dark) {
+        QVERIFY(Contrast(beside, Qt::black) >= 3.0);
+        QVERIFY(Contrast(beside, palette.color(QPalette::Window)) >= 3.0);
+    } else {
+        QCOMPARE(beside, palette.color(QPalette::Window));
+    }
+}
+
+void TestMainWindow::previewOutlineIsEvenAtAnyScale_data() {
+    QTest::addColumn<qreal>("scale");
+    for (const qreal scale : {1.0, 1.25, 1.5, 2.0})
+        QTest::addRow("%g", scale) << scale;
+}
+
+// As thick on every side, in whole device pixels.
+void TestMainWindow::previewOutlineIsEvenAtAnyScale() {
+    QFETCH(qreal, scale);
+    Shape* shape = form->Shape2;
+    shape->SetBrushColor(0xFFFFFF);
+    QImage image((QSizeF(shape->size()) * scale).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::red);
+    shape->render(&image);
+    const int w = image.width(), h = image.height();
+    const auto run = [&image](QPoint from, QPoint step) {
+        int count = 0;
+        for (QPoint p = from; image.valid(p) && image.pixelColor(p) == QColor(Qt::black); p += step)
+            ++count;
+        return count;
+    };
+    const int left = run({0, h / 2}, {1, 0});
+    QVERIFY(left >= 1);
+    QCOMPARE(run({w - 1, h / 2}, {-1, 0}), left);
+    QCOMPARE(run({w / 2, 0}, {0, 1}), left);
+    QCOMPARE(run({w / 2, h - 1}, {0, -1}), left);
+}
+
+// "Boot default: Entry 1, GPFM 1.5b", and where it stands in its group, following the edits.
+void TestMainWindow::marksAreNamedAfterTheirEntriesAndPlaces() {
+    QRadioButton* first = form->RadioGroup1->Button(1);
+    QCOMPARE(first->accessibleName(), QStringLiteral("Boot default: Entry 1, GPFM 1.5b"));
+    QCOMPARE(first->accessibleDescription(), QStringLiteral("2 of 9"));
+    QCOMPARE(form->RadioGroup2->Button(4)->accessibleName(),
+             QStringLiteral("Selection default: European firmware"));
+    QCOMPARE(form->RadioGroup2->Button(4)->accessibleDescription(), QStringLiteral("5 of 8"));
+    QCOMPARE(form->RadioGroup1->Button(0)->accessibleName(),
+             QStringLiteral("Boot default: Boot selector"));
+    form->Edit1->setText(QStringLiteral("Snes"));
+    QCOMPARE(first->accessibleName(), QStringLiteral("Boot default: Entry 1, Snes"));
+    QCOMPARE(form->RadioGroup2->Button(0)->accessibleName(),
+             QStringLiteral("Selection default: Entry 1, Snes"));
+    form->Edit1->clear();
+    QCOMPARE(first->accessibleName(), QStringLiteral("Boot default: Entry 1"));
+}
+
+// Screen readers are told of no "controller for" relation: the handlers live in the window, but
+// no control controls it.
+void TestMainWindow::controlsControlNothingButThemselves() {
+    for (QWidget* control : form->findChildren<QWidget*>()) {
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(control);
+        if (!node)
+            continue;
+        QVERIFY2(node->relations(QAccessible::Controlled).isEmpty(),
+                 qPrintable(control->objectName()));
+    }
+}
+
+// Transient children of the window, so that compositors keep them above it and near it, on
+// Wayland as on X11; still application-modal, and owned by no widget.
+void TestMainWindow::boxesAndDialogsBelongToTheWindow() {
+    QWindow* dialogParent = nullptr;
+    bool dialogModal = false;
+    SeenBox done;
+    ModalScript script;
+    script.then([&](QWidget* dialog) {
+        dialogParent = dialog->windowHandle()->transientParent();
+        dialogModal = dialog->windowModality() == Qt::ApplicationModal;
+        ConfirmFile(dir->filePath(QStringLiteral("boot.ini")))(dialog);
+    });
+    script.then(CloseBox(done));
+    form->Button1->click();
+    QVERIFY(script.finished());
+    QCOMPARE(dialogParent, form->windowHandle());
+    QVERIFY(dialogModal);
+    QCOMPARE(done.transientParent, form->windowHandle());
+    QVERIFY(done.ownedByApplication);
+    QVERIFY(done.applicationModal);
+
+    SeenBox error;
+    ModalScript failing;
+    failing.then(ConfirmFile(dir->filePath(QStringLiteral("none/boot.ini"))));
+    failing.then(CloseBox(error));
+    form->Button1->click();
+    QVERIFY(failing.finished());
+    QCOMPARE(error.caption, QStringLiteral("Veltrane"));
+    QCOMPARE(error.transientParent, form->windowHandle());
 }
 
 // The same words as veltrane-cli check and the page, in the empty part of the window; nothing of

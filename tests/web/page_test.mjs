@@ -369,7 +369,7 @@ await check('a malformed file gives the reader\'s message and changes nothing', 
     await openWithCtrlO(page, path);
     const box = await openBox(page);
     expectEqual([box.id, box.caption, box.text], ['ErrorBox', 'Veltrane',
-        'Not a boot.ini: at byte 1 of bad.ini, expected the selection default entry letter (a..h), found byte 122.'],
+        "Not a boot.ini: at byte 1 of bad.ini, expected the selection default entry letter (a..h), found 'z'"],
     'error box');
     await closeBox(page);
     expectEqual(await readControls(page), before, 'controls kept');

@@ -24,6 +24,8 @@ ColorChannels ChannelsOfPreview(PlatformColor color);
 
 // The WCAG 2 contrast ratio (1 to 21) of two device colours as they show.
 double ContrastRatio(const ColorChannels& a, const ColorChannels& b);
+// The same for two colours on a screen, 8 bits a channel.
+double ContrastRatio(PlatformColor a, PlatformColor b);
 
 // Below this, menu text is hard to read on its background (WCAG 2's minimum for large text).
 inline constexpr double kMinimumReadableContrast = 3.0;

@@ -88,6 +88,7 @@ public:
 
 private:
     void ShowWarnings();
+    void NameMarks();
     void SetUpCard();
     void ShowCardWarnings(const QStringList& warnings);
     void OfferCompletions(int index, const QString& typed, const QStringList& proposals);

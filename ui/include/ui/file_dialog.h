@@ -37,6 +37,8 @@ protected:
     FileDialog(bool saving, QObject* parent) : QObject(parent), saving_(saving) {}
 
 private:
+    QWidget* OwnerWindow() const;
+
     bool saving_;
 };
 

@@ -7,7 +7,8 @@
 
 namespace veltrane::ui {
 
-// A rectangle with a one-pixel solid black outline, filled with its brush colour.
+// A rectangle with a one-pixel solid black outline, filled with its brush colour. On a window
+// too dark for a black outline to show, a light edge around it sets it off.
 class Shape : public QWidget {
     Q_OBJECT
 public:
@@ -18,9 +19,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void PlaceEdge();
+
     PlatformColor brushColor_ = clWhite;
+    QWidget* edge_;
 };
 
 QColor ToQColor(PlatformColor color);

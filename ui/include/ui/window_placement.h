@@ -14,7 +14,15 @@ namespace veltrane::ui {
 QPoint PlaceInside(QPoint laidOut, QSize frame, const QRect& available);
 
 // Puts a window where it was laid out, and when it is first shown moves it into its screen's
-// available area if it would not fit there.
+// available area if it would not fit there. Once the window manager has framed it, the frame
+// (the title bar included) is moved in too, so that the title bar stays reachable.
 void PlaceOnScreen(QWidget& window, QPoint laidOut);
+
+// The program's main window, to which its boxes and dialogs belong; none before it is made.
+QWidget* MainWindow();
+
+// Makes `dialog` a transient child of `owner`'s window, so that window managers and compositors
+// keep it above that window, and shows it centred over that window, inside its screen.
+void PlaceOver(QWidget& dialog, const QWidget* owner);
 
 } // namespace veltrane::ui

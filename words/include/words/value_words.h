@@ -12,9 +12,13 @@ namespace veltrane::words {
 // the user's entries, the fixed entry's name for the device's own.
 std::string EntryDisplayName(int value);
 
-// The two radio marks of a row, as screen readers hear them: "Boot default: Entry 1".
-std::string BootDefaultMarkName(int value);
-std::string SelectionDefaultMarkName(int value);
+// The two radio marks of a row, as screen readers hear them: "Boot default: Entry 1", and with
+// a user entry's current name, "Boot default: Entry 1, GPFM 1.5b".
+std::string BootDefaultMarkName(int value, const std::string& entryName = {});
+std::string SelectionDefaultMarkName(int value, const std::string& entryName = {});
+
+// Where a control stands among its group's, counted from one: "2 of 9".
+std::string PositionInGroup(int index, int count);
 
 // An edit of a name or path, as screen readers hear it: "Name of entry 1".
 std::string EditName(const Field& field);
