@@ -218,4 +218,23 @@ else
     echo "SKIP: no openbox, the title bar's place is not checked" >&2
 fi
 
-echo "5 passed, 0 failed"
+# On Wayland a box names the window it belongs to (xdg_toplevel.set_parent), so that the
+# compositor keeps it over that window: a bad file given on the command line brings one up.
+if command -v weston >/dev/null && [[ -n "$(find /usr/lib -path '*platforms/libqwayland-generic.so' -print -quit)" ]]; then
+    weston --backend=headless-backend.so --socket=veltrane-e2e --idle-time=0 >"$work/weston.log" 2>&1 &
+    compositor=$!
+    wait_for "the compositor" test -S "$XDG_RUNTIME_DIR/veltrane-e2e"
+    printf 'zz' >"$work/bad.ini"
+    HOME=$work LANG=C.UTF-8 WAYLAND_DISPLAY=veltrane-e2e QT_QPA_PLATFORM=wayland \
+        WAYLAND_DEBUG=client "$veltrane" "$work/bad.ini" 2>"$work/wayland.log" &
+    pid=$!
+    box_has_parent() { grep -q 'set_parent(xdg_toplevel@' "$work/wayland.log"; }
+    wait_for "a box whose parent is the window, on Wayland" box_has_parent
+    stop
+    kill "$compositor" 2>/dev/null || true
+    wait "$compositor" 2>/dev/null || true
+else
+    echo "SKIP: no weston or Qt's Wayland plugin, boxes' parents on Wayland are not checked" >&2
+fi
+
+echo "6 passed, 0 failed"
