@@ -63,11 +63,28 @@ std::optional<std::string> CardRootOf(FileSystem& fs, const std::string& file) {
 
 DiskCard::DiskCard(FileSystem& fs, std::string root) : fs_(fs), root_(std::move(root)) {}
 
-const std::vector<CardEntry>* DiskCard::Entries(const std::vector<std::string>& folder) {
+const IndexedFolder* DiskCard::Listed(const std::vector<std::string>& folder) {
     auto known = listed_.find(folder);
-    if (known == listed_.end())
-        known = listed_.emplace(folder, List(folder)).first;
+    if (known == listed_.end()) {
+        std::optional<std::vector<CardEntry>> entries = List(folder);
+        known = listed_.emplace(folder, std::nullopt).first;
+        if (entries)
+            known->second.emplace(std::move(*entries));
+    }
     return known->second ? &*known->second : nullptr;
+}
+
+const std::vector<CardEntry>* DiskCard::Entries(const std::vector<std::string>& folder) {
+    const IndexedFolder* listed = Listed(folder);
+    return listed ? &listed->Entries() : nullptr;
+}
+
+std::optional<const CardEntry*> DiskCard::Find(const std::vector<std::string>& folder,
+                                               const std::string& name) {
+    const IndexedFolder* listed = Listed(folder);
+    if (!listed)
+        return std::nullopt;
+    return listed->Find(name);
 }
 
 std::optional<std::vector<CardEntry>> DiskCard::List(const std::vector<std::string>& folder) {

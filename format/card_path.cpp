@@ -44,7 +44,7 @@ std::vector<std::string> Split(std::string_view rest) {
     return names;
 }
 
-const CardEntry* Find(const std::vector<CardEntry>& entries, const std::string& name) {
+const CardEntry* Search(const std::vector<CardEntry>& entries, const std::string& name) {
     // The card's own spelling first, then any case.
     for (const CardEntry& entry : entries)
         if (entry.name == name)
@@ -83,13 +83,41 @@ std::string FoldedName(std::string_view utf8) {
     return folded;
 }
 
+std::optional<const CardEntry*> CardContents::Find(const std::vector<std::string>& folder,
+                                                   const std::string& name) {
+    const std::vector<CardEntry>* entries = Entries(folder);
+    if (!entries)
+        return std::nullopt;
+    return Search(*entries, name);
+}
+
+IndexedFolder::IndexedFolder(std::vector<CardEntry> entries) : entries_(std::move(entries)) {
+    exact_.reserve(entries_.size());
+    folded_.reserve(entries_.size());
+    // emplace keeps the first of equal names, as the search does.
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        exact_.emplace(entries_[i].name, i);
+        folded_.emplace(FoldedName(entries_[i].name), i);
+    }
+}
+
+const CardEntry* IndexedFolder::Find(const std::string& name) const {
+    auto found = exact_.find(name);
+    if (found == exact_.end()) {
+        found = folded_.find(FoldedName(name));
+        if (found == folded_.end())
+            return nullptr;
+    }
+    return &entries_[found->second];
+}
+
 CardLookup LookUpOnCard(CardContents& card, const std::vector<std::string>& names) {
     std::vector<std::string> folder;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const std::vector<CardEntry>* entries = card.Entries(folder);
-        if (!entries)
+        const std::optional<const CardEntry*> found = card.Find(folder, names[i]);
+        if (!found)
             return {OnCard::Unknown, folder};
-        const CardEntry* entry = Find(*entries, names[i]);
+        const CardEntry* entry = *found;
         const bool last = i + 1 == names.size();
         if (!entry || entry->folder == last)
             return {OnCard::No, {}};
@@ -115,10 +143,10 @@ CardCompletion CompleteOnCard(CardContents& card, std::string_view typed) {
     std::string spelled(kCardPrefix);
     std::vector<std::string> folder;
     for (const std::string& name : folders) {
-        const std::vector<CardEntry>* entries = card.Entries(folder);
-        if (!entries)
+        const std::optional<const CardEntry*> found = card.Find(folder, name);
+        if (!found)
             return {{}, folder};
-        const CardEntry* entry = Find(*entries, name);
+        const CardEntry* entry = *found;
         if (!entry || !entry->folder)
             return {};
         folder.push_back(entry->name);

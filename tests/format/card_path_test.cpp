@@ -22,6 +22,30 @@ public:
     }
 };
 
+// The same card answering lookups from an index of each folder, as a card on disk does.
+class IndexedMemoryCard final : public CardContents {
+public:
+    explicit IndexedMemoryCard(const MemoryCard& plain) {
+        for (const auto& [folder, entries] : plain.folders)
+            folders.emplace(folder, IndexedFolder(entries));
+    }
+
+    const std::vector<CardEntry>* Entries(const std::vector<std::string>& folder) override {
+        const auto found = folders.find(folder);
+        return found == folders.end() ? nullptr : &found->second.Entries();
+    }
+    std::optional<const CardEntry*> Find(const std::vector<std::string>& folder,
+                                         const std::string& name) override {
+        const auto found = folders.find(folder);
+        if (found == folders.end())
+            return std::nullopt;
+        return found->second.Find(name);
+    }
+
+private:
+    std::map<std::vector<std::string>, IndexedFolder> folders;
+};
+
 MemoryCard SmallCard() {
     MemoryCard card;
     card.folders[{}] = {{"GPMM", true}, {"readme.txt", false}, {"Game.fxe", false}};
@@ -40,11 +64,16 @@ struct PathCase {
 
 class CardLookupTest : public testing::TestWithParam<PathCase> {};
 
+OnCard LookUp(CardContents& card, const std::string& path) {
+    const auto names = CardPathNames(path);
+    return names ? LookUpOnCard(card, *names).answer : OnCard::Unknown;
+}
+
 TEST_P(CardLookupTest, findsFilesAsTheCardDoes) {
     MemoryCard card = SmallCard();
-    const auto names = CardPathNames(GetParam().path);
-    const OnCard answer = names ? LookUpOnCard(card, *names).answer : OnCard::Unknown;
-    EXPECT_EQ(answer, GetParam().expected);
+    IndexedMemoryCard indexed(card);
+    EXPECT_EQ(LookUp(card, GetParam().path), GetParam().expected);
+    EXPECT_EQ(LookUp(indexed, GetParam().path), GetParam().expected) << "indexed";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,6 +92,19 @@ INSTANTIATE_TEST_SUITE_P(
                     PathCase{"empty", "", OnCard::Unknown},
                     PathCase{"theRootAlone", "gp:\\", OnCard::Unknown}),
     [](const auto& info) { return info.param.name; });
+
+// A copy of a card on a case-sensitive disk may hold names differing in case alone: the one
+// spelled as the path wins, and among the others the first listed.
+TEST(CardLookupTest, theSameSpellingComesBeforeAnyCase) {
+    MemoryCard card;
+    card.folders[{}] = {{"GAME.FXE", true}, {"Game.fxe", false}, {"game.fxe", true}};
+    IndexedMemoryCard indexed(card);
+    for (CardContents* each : std::initializer_list<CardContents*>{&card, &indexed}) {
+        EXPECT_EQ(LookUp(*each, "gp:\\Game.fxe"), OnCard::Yes);
+        EXPECT_EQ(LookUp(*each, "gp:\\GAME.FXE"), OnCard::No);
+        EXPECT_EQ(LookUp(*each, "gp:\\gAME.fXE"), OnCard::No);
+    }
+}
 
 TEST(CardLookupTest, anUnlistedFolderIsUnknownAndNamed) {
     MemoryCard card = SmallCard();

@@ -24,16 +24,19 @@ public:
     DiskCard(FileSystem& fs, std::string root);
 
     const std::vector<CardEntry>* Entries(const std::vector<std::string>& folder) override;
+    std::optional<const CardEntry*> Find(const std::vector<std::string>& folder,
+                                         const std::string& name) override;
     // The card may have changed: list again when next asked.
     void Forget() { listed_.clear(); }
     const std::string& Root() const { return root_; }
 
 private:
+    const IndexedFolder* Listed(const std::vector<std::string>& folder);
     std::optional<std::vector<CardEntry>> List(const std::vector<std::string>& folder);
 
     FileSystem& fs_;
     std::string root_;
-    std::map<std::vector<std::string>, std::optional<std::vector<CardEntry>>> listed_;
+    std::map<std::vector<std::string>, std::optional<IndexedFolder>> listed_;
 };
 
 } // namespace veltrane

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace veltrane {
@@ -35,6 +37,26 @@ public:
     // The entries of a folder, or nullptr when they are not known (not listed yet, or the
     // folder cannot be listed).
     virtual const std::vector<CardEntry>* Entries(const std::vector<std::string>& folder) = 0;
+    // The entry of `folder` called `name`: the card's own spelling first, then any case; nullptr
+    // when the folder holds none, nullopt when the folder is not known. By default a search of
+    // Entries; a card that keeps an index answers without folding every name.
+    virtual std::optional<const CardEntry*> Find(const std::vector<std::string>& folder,
+                                                 const std::string& name);
+};
+
+// A folder's entries with an index of their names, for a card that answers many lookups from
+// what it listed once. Finds what a search of the entries finds.
+class IndexedFolder {
+public:
+    explicit IndexedFolder(std::vector<CardEntry> entries);
+
+    const std::vector<CardEntry>& Entries() const { return entries_; }
+    const CardEntry* Find(const std::string& name) const;
+
+private:
+    std::vector<CardEntry> entries_;
+    std::unordered_map<std::string, std::size_t> exact_;
+    std::unordered_map<std::string, std::size_t> folded_;
 };
 
 enum class OnCard { Yes, No, Unknown };
