@@ -2,10 +2,11 @@
 // The page in Debian's Chromium, headless: its bytes against the core's for every layout case,
 // the keyboard alone, opening and saving, the text rule, the boxes, what a screen reader gets,
 // and that it works offline under its strict Content-Security-Policy.
-// Usage: node page_test.mjs --page DIR --cases PROGRAM --chromium PATH [--screenshot PNG]
+// Usage: node page_test.mjs --page DIR --cases PROGRAM --chromium PATH --readme README.md
+//        [--screenshot PNG] [--shots DIR] [--only TEXT]
 import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
-import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { extname, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -22,6 +23,9 @@ const scratch = mkdtempSync(join(tmpdir(), 'veltrane-web-'));
 // How long a wait for the page may take: sized for a loaded two-core machine, never reached on
 // a passing run.
 const patience = { timeout: 30000 };
+
+const contentTypes = { '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript', '.png': 'image/png',
+    '.webmanifest': 'application/manifest+json' };
 
 const bars = ['ScrollBar1', 'ScrollBar2', 'ScrollBar3', 'ScrollBar4', 'ScrollBar5', 'ScrollBar6'];
 const defaults = cases.find((c) => c.name === 'defaults');
@@ -44,6 +48,8 @@ function expectEqual(actual, expected, what) {
 }
 
 async function check(name, body) {
+    if (options.only && !name.includes(options.only))
+        return;
     try {
         await body();
         passed += 1;
@@ -74,15 +80,22 @@ const consoleErrors = [];
 
 // A page with the window, ready. With `picker`, the File System Access API's save picker is a
 // stand-in that keeps what is written, as a card would; without it the page downloads.
-async function openWindow({ picker = true, url = pageUrl } = {}) {
+// `until` is what the page must reach first: the core loaded ('ready'), or its failure said.
+// A page expected to fail keeps its complaints out of the console check (`quiet`).
+async function openWindow({ picker = true, url = pageUrl, viewport = { width: 640, height: 540 },
+    until = 'ready', quiet = false, before = null } = {}) {
     const page = await browser.newPage();
-    await page.setViewport({ width: 640, height: 540 });
+    await page.setViewport(viewport);
     page.on('request', (request) => requests.push(request.url()));
-    page.on('console', (message) => {
-        if (message.type() === 'error')
-            consoleErrors.push(message.text());
-    });
-    page.on('pageerror', (error) => consoleErrors.push(error.message));
+    if (!quiet) {
+        page.on('console', (message) => {
+            if (message.type() === 'error')
+                consoleErrors.push(message.text());
+        });
+        page.on('pageerror', (error) => consoleErrors.push(error.message));
+    }
+    if (before)
+        await page.evaluateOnNewDocument(before);
     await page.evaluateOnNewDocument((withPicker) => {
         if (!withPicker) {
             delete window.showSaveFilePicker;
@@ -110,8 +123,9 @@ async function openWindow({ picker = true, url = pageUrl } = {}) {
             };
         };
     }, picker);
-    await page.goto(url);
-    await page.waitForSelector('body[data-ready="true"]', patience);
+    // Until the page's own controls only: its load event would wait for the core.
+    await page.goto(url, { waitUntil: until === 'controls' ? 'domcontentloaded' : 'load' });
+    await page.waitForSelector(until === 'controls' ? 'body[data-ready="true"]' : `body[data-core="${until}"]`, patience);
     return page;
 }
 
@@ -209,6 +223,64 @@ async function openWithCtrlO(page, path) {
         page.keyboard.down('Control').then(() => page.keyboard.press('o')).then(() => page.keyboard.up('Control')),
     ]);
     await chooser.accept([path]);
+}
+
+// Drops files on the window as a person would, through the page's own drop handler.
+function dropFiles(page, files) {
+    return page.evaluate((files) => {
+        const data = new DataTransfer();
+        files.forEach(([name, bytes]) => data.items.add(new File([new Uint8Array(bytes)], name)));
+        document.getElementById('Form1').dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+    }, files);
+}
+
+// Drops a folder: the browser's File System entries of a tree in which an array is a file's
+// bytes, an object a folder and null a folder that cannot be listed. Folders are read a batch of
+// two entries at a time, as browsers do with larger ones; window.listed counts the listings.
+function dropFolder(page, name, tree) {
+    return page.evaluate((name, tree) => {
+        window.listed = {};
+        const entry = (entryName, value, path) => {
+            if (Array.isArray(value)) {
+                return { name: entryName, isFile: true, isDirectory: false,
+                    file: (success) => setTimeout(() => success(new File([new Uint8Array(value)], entryName))) };
+            }
+            return { name: entryName, isFile: false, isDirectory: true, createReader() {
+                const names = value ? Object.keys(value) : [];
+                let at = 0;
+                return { readEntries(success, failure) {
+                    if (value === null) {
+                        setTimeout(() => failure(new DOMException('The folder is gone.', 'NotFoundError')));
+                        return;
+                    }
+                    if (at === 0)
+                        window.listed[path] = (window.listed[path] || 0) + 1;
+                    const batch = names.slice(at, at + 2).map((n) => entry(n, value[n], path ? `${path}/${n}` : n));
+                    at += batch.length;
+                    setTimeout(() => success(batch));
+                } };
+            } };
+        };
+        const root = entry(name, tree, '');
+        const data = new DataTransfer();
+        data.items.add(new File([], name));
+        const original = DataTransferItem.prototype.webkitGetAsEntry;
+        DataTransferItem.prototype.webkitGetAsEntry = () => root;
+        document.getElementById('Form1').dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+        DataTransferItem.prototype.webkitGetAsEntry = original;
+    }, name, tree);
+}
+
+const marksOf = (page) => page.evaluate(() => [1, 2, 3, 4].map((i) => {
+    const mark = document.getElementById(`PathMark${i}`);
+    return mark.hidden ? '' : mark.title;
+}));
+
+// Types into an edit from the keyboard, replacing what it holds.
+async function retype(page, id, text) {
+    await page.click(id, { clickCount: 3 });
+    await page.keyboard.press('Backspace');
+    await page.keyboard.type(text);
 }
 
 // --- The checks --------------------------------------------------------------------------
@@ -485,13 +557,343 @@ await check('keyboard focus is visible on a bar at 3:1', async () => {
     await page.close();
 });
 
-await check('the same page from a static web server', async () => {
-    const types = { '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript', '.png': 'image/png' };
+// A copy of a card: the boot.ini at its top in capitals, two of the four programs, a folder
+// of games and one that cannot be read.
+const cardTree = {
+    'BOOT.INI': defaults.bytes,
+    GPMM: { 'GPFM.FXE': [1], 'pclink.fxe': [2], Comi: {} },
+    Games: { 'Tetris.fxe': [3] },
+    Broken: null,
+};
+
+const rectOf = (page, selector) => page.$eval(selector, (e) => {
+    const r = e.getBoundingClientRect();
+    return [r.x, r.y, r.width, r.height];
+});
+
+await check('a folder dropped is the card: its boot.ini opens, files it lacks are marked', async () => {
+    const page = await openWindow();
+    const before = await rectOf(page, '#Edit7');
+    expectEqual(await marksOf(page), ['', '', '', ''], 'no card, no marks');
+    await setControls(page, { ...oddCase, paths: ['gp:\\broken\\x.fxe', 'c:\\pclink.fxe', '', ''] });
+    await dropFolder(page, 'card', cardTree);
+    await page.waitForFunction(() => document.getElementById('Edit1').value === 'GPFM 1.5b', patience);
+    await page.waitForFunction(() => !document.getElementById('PathMark3').hidden, patience);
+    expectEqual(await marksOf(page), ['', '', 'Entry 3\'s file gp:\\gpmm\\comi.fxe is not on the card in card.',
+        'Entry 4\'s file gp:\\gpmm\\os9xgp.fxe is not on the card in card.'], 'marks of the card\'s boot.ini');
+    // Inside the edit, at its end; nothing moved.
+    expectEqual(await rectOf(page, '#Edit7'), before, 'the edit stays where it was');
+    const [x, y, w, h] = before;
+    const mark = await rectOf(page, '#PathMark3');
+    expect(mark[0] > x + w / 2 && mark[0] + mark[2] <= x + w && mark[1] >= y && mark[1] + mark[3] <= y + h, `mark at ${mark}`);
+
+    // Screen readers hear the words as the edit's description.
+    const tree = await page.accessibility.snapshot({ interestingOnly: false });
+    const all = [];
+    (function walk(node) { all.push(node); (node.children || []).forEach(walk); }(tree));
+    expectEqual(all.find((n) => n.name === 'Path of entry 3').description,
+        'Entry 3\'s file gp:\\gpmm\\comi.fxe is not on the card in card.', 'description');
+
+    // The marks follow the text as it is typed, in any case; paths that are no card paths, and
+    // empty ones, are not checked.
+    await retype(page, '#Edit8', 'GP:\\Games\\TETRIS.FXE');
+    await retype(page, '#Edit5', 'gp:\\broken\\x.fxe');
+    await retype(page, '#Edit6', 'gp:\\nowhere.fxe');
+    await page.waitForFunction(() => !document.getElementById('PathMark2').hidden && document.getElementById('PathMark4').hidden, patience);
+    await retype(page, '#Edit7', '');
+    await page.waitForFunction(() => document.getElementById('PathMark3').hidden, patience);
+    expectEqual(await marksOf(page), ['', 'Entry 2\'s file gp:\\nowhere.fxe is not on the card in card.', '', ''], 'marks after typing');
+    // Each folder was listed once, however often it was asked about.
+    expectEqual(await page.evaluate(() => window.listed), { '': 1, GPMM: 1, Games: 1 }, 'listings');
+    // A mark never stops a save.
+    const bytes = Buffer.from(await makeBootIni(page)).toString('latin1');
+    expect(bytes.includes('gp:\\nowhere.fxe'), 'saved');
+    await page.close();
+});
+
+await check('completion offers the card\'s folders and files as it spells them', async () => {
+    const page = await openWindow();
+    await page.focus('#Edit5');
+    await page.keyboard.type('x');
+    expectEqual(await page.$eval('#PathList', (l) => l.hidden), true, 'no card, no list');
+    await dropFolder(page, 'card', cardTree);
+    await page.waitForFunction(() => document.getElementById('Edit1').value === 'GPFM 1.5b', patience);
+    await retype(page, '#Edit5', 'gp:\\g');
+    const options = () => page.$$eval('#PathList [role="option"]', (o) => o.map((e) => e.textContent));
+    await page.waitForFunction(() => !document.getElementById('PathList').hidden, patience);
+    expectEqual(await options(), ['gp:\\Games\\', 'gp:\\GPMM\\'], 'proposals');
+    const state = () => page.$eval('#Edit5', (e) => [e.getAttribute('role'), e.getAttribute('aria-expanded'),
+        e.getAttribute('aria-activedescendant'), document.getElementById(e.getAttribute('aria-controls')).getAttribute('role')]);
+    expectEqual(await state(), ['combobox', 'true', null, 'listbox'], 'a combobox with its list');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    expectEqual((await state())[2], 'PathOption1', 'the second proposal highlighted');
+    await page.keyboard.press('Enter');
+    // A folder taken is typed on into: what it holds is offered, once listed.
+    await page.waitForFunction(() => document.querySelectorAll('#PathList [role="option"]').length === 3, patience);
+    expectEqual(await page.$eval('#Edit5', (e) => e.value), 'gp:\\GPMM\\', 'taken');
+    expectEqual(await options(), ['gp:\\GPMM\\Comi\\', 'gp:\\GPMM\\GPFM.FXE', 'gp:\\GPMM\\pclink.fxe'], 'what the folder holds');
+    await page.keyboard.press('Escape');
+    expectEqual(await state(), ['combobox', 'false', null, 'listbox'], 'dismissed');
+    expectEqual(await page.$eval('#PathList', (l) => l.hidden), true, 'the list is gone');
+    await page.keyboard.type('p');
+    await page.waitForFunction(() => document.querySelectorAll('#PathList [role="option"]').length === 1, patience);
+    await page.click('#PathOption0');
+    expectEqual(await page.$eval('#Edit5', (e) => e.value), 'gp:\\GPMM\\pclink.fxe', 'clicked');
+    expectEqual(await page.evaluate(() => document.activeElement.id), 'Edit5', 'focus stays in the edit');
+    await page.close();
+});
+
+await check('several files dropped: the first boot.ini opens, or the page asks for one', async () => {
+    const page = await openWindow();
+    await dropFiles(page, [['notes.txt', [65]], ['Boot.Ini', oddCase.bytes], ['boot.ini', defaults.bytes]]);
+    await page.waitForFunction(() => document.getElementById('Edit1').value !== 'GPFM 1.5b', patience);
+    expectEqual(await readControls(page), valuesOf(oddCase), 'the first boot.ini');
+    await dropFiles(page, [['notes.txt', [65]], ['boot.bak', defaults.bytes]]);
+    const box = await openBox(page);
+    expectEqual([box.id, box.text], ['NoticeBox', 'None of the files dropped is named boot.ini: drop the boot.ini to open, or the card\'s folder that holds it.'], 'box');
+    await closeBox(page);
+    expectEqual(await readControls(page), valuesOf(oddCase), 'nothing opened');
+    await page.close();
+});
+
+// What the page shows before its core is there: start values, words, radios where the core
+// puts them. With the core missing it says so, and its controls still hold those values.
+const snapshotOfWords = (page) => page.evaluate(() => ({
+    title: document.title,
+    caption: document.getElementById('Caption').textContent,
+    labels: [...document.querySelectorAll('[aria-label]')].map((e) => [e.id || e.value, e.getAttribute('aria-label')]),
+    descriptions: [...document.querySelectorAll('[aria-description], [aria-valuetext]')].map((e) =>
+        [e.id, e.getAttribute('aria-description') || e.getAttribute('aria-valuetext'), e.title]),
+    captions: [...document.querySelectorAll('.choice')].map((c) => c.textContent),
+    max: [...document.querySelectorAll('.scrollbar')].map((b) => b.max),
+}));
+
+await check('the page\'s own start values, words and radios are the core\'s', async () => {
+    const missing = join(scratch, 'missing');
+    cpSync(pageDir, missing, { recursive: true });
+    rmSync(join(missing, 'veltrane-core.js'));
+    const alone = await openWindow({ url: pathToFileURL(join(missing, 'index.html')).href, until: 'failed', quiet: true });
+    const own = { controls: await readControls(alone), words: await snapshotOfWords(alone) };
+    const box = await openBox(alone);
+    expectEqual([box.id, box.text], ['ErrorBox', 'Veltrane cannot start: veltrane-core.js, beside this page, did not load (it is missing, blocked or damaged). Open the page again from its whole folder.'], 'the box');
+    await alone.close();
+
+    const page = await openWindow();
+    expectEqual(own.words, await snapshotOfWords(page), 'words');
+    const core = await page.evaluate(async () => {
+        const module = await VeltraneCore();
+        const ask = (name, request) => JSON.parse(module.ccall(name, 'string', ['string'], [JSON.stringify(request)]));
+        const arrange = (group, count) => ask('vt_arrange', { count, columns: 1, width: group.offsetWidth, height: group.offsetHeight, text_height: 13 });
+        const placed = (group) => [...group.querySelectorAll('.choice')].map((c) => ({ left: c.offsetLeft, top: c.offsetTop, width: c.offsetWidth, height: c.offsetHeight }));
+        const groups = ['RadioGroup1', 'RadioGroup2'].map((id) => document.getElementById(id));
+        return { defaults: ask('vt_defaults'), arranged: groups.map((g) => arrange(g, g.querySelectorAll('.choice').length)), placed: groups.map(placed),
+            constants: JSON.parse(module.ccall('vt_constants', 'string', [], [])) };
+    });
+    expectEqual(core.placed, core.arranged, 'radios');
+    const d = core.defaults;
+    expectEqual(own.controls, { boot: d.boot_default.value, selection: d.selection_default.value,
+        names: d.entries.slice(0, 4).map((e) => e.name), paths: d.entries.slice(0, 4).map((e) => e.path),
+        text: [d.text_color.red, d.text_color.green, d.text_color.blue],
+        background: [d.background_color.red, d.background_color.green, d.background_color.blue] }, 'start values');
+    expectEqual(own.words.max, bars.map(() => String(core.constants.channel_max)), 'bar maximum');
+    await page.close();
+});
+
+await check('without WebAssembly, or with a broken module, the page says so and keeps its values', async () => {
+    const broken = join(scratch, 'broken');
+    cpSync(pageDir, broken, { recursive: true });
+    const module = readFileSync(join(broken, 'veltrane-core.js'), 'utf8');
+    const at = module.indexOf('base64,') + 4000;
+    writeFileSync(join(broken, 'veltrane-core.js'), module.slice(0, at) + 'A'.repeat(400) + module.slice(at + 400));
+    for (const [what, options, text] of [
+        ['no WebAssembly', { before: () => { delete window.WebAssembly; } },
+            'Veltrane cannot start: this browser does not run WebAssembly, which makes the bytes of boot.ini. Open the page in a browser with WebAssembly turned on.'],
+        ['a broken module', { url: pathToFileURL(join(broken, 'index.html')).href },
+            'Veltrane cannot start: veltrane-core.js, beside this page, did not load (it is missing, blocked or damaged). Open the page again from its whole folder.'],
+    ]) {
+        const page = await openWindow({ ...options, until: 'failed', quiet: true });
+        const box = await openBox(page);
+        expectEqual([box.id, box.caption, box.text], ['ErrorBox', 'Veltrane', text], `${what}: the box`);
+        await closeBox(page);
+        expectEqual(await readControls(page), valuesOf(defaults), `${what}: the values`);
+        // Make boot.ini and Ctrl+O say it again rather than nothing.
+        await page.click('#Button1');
+        expectEqual((await openBox(page)).text, text, `${what}: Make boot.ini`);
+        await closeBox(page);
+        await page.keyboard.down('Control');
+        await page.keyboard.press('o');
+        await page.keyboard.up('Control');
+        expectEqual((await openBox(page)).text, text, `${what}: Ctrl+O`);
+        await closeBox(page);
+        await page.close();
+    }
+});
+
+// A page whose core arrives only when the test lets it: the page is in use before.
+async function withHeldCore(body) {
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    const server = createServer(async (request, response) => {
+        const name = new URL(request.url, 'http://localhost').pathname.slice(1) || 'index.html';
+        if (name === 'veltrane-core.js')
+            await held;
+        try {
+            const data = readFileSync(join(pageDir, name));
+            response.writeHead(200, { 'Content-Type': contentTypes[extname(name)] || 'application/octet-stream' });
+            response.end(data);
+        } catch {
+            response.writeHead(404).end();
+        }
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    try {
+        await body(`http://127.0.0.1:${server.address().port}/`, release);
+    } finally {
+        release();
+        server.close();
+    }
+}
+
+await check('ready before the core: values shown and usable, actions wait for it and say so', async () => {
+    await withHeldCore(async (url, release) => {
+        const page = await openWindow({ url, until: 'controls' });
+        expectEqual(await readControls(page), valuesOf(defaults), 'start values');
+        await page.focus('#ScrollBar1');
+        await page.keyboard.press('End');
+        await page.focus('#Edit2');
+        await page.keyboard.press('End');
+        await page.keyboard.type('\u03a9');
+        await page.click('#Button1');
+        const box = await openBox(page);
+        expectEqual([box.id, box.text], ['NoticeBox', 'Veltrane is still starting: try again in a moment.'], 'too early');
+        await closeBox(page);
+        release();
+        await page.waitForSelector('body[data-core="ready"]', patience);
+        // What was done meanwhile is taken up: the text fitted, the moved bar's preview painted.
+        expectEqual(await page.$eval('#Edit2', (e) => e.value), 'PC-Link?', 'fitted');
+        expectEqual(await pixelAt(page, '#Shape1', 16, 16), [248, 0, 0], 'text preview');
+        expectEqual(await pixelAt(page, '#Shape2', 16, 16), [255, 255, 255], 'background preview untouched');
+        await page.close();
+    });
+});
+
+await check('text being composed is fitted when composed, not before', async () => {
+    const page = await openWindow();
+    const value = await page.$eval('#Edit1', (edit) => {
+        edit.value = '\u03a9';
+        edit.dispatchEvent(new InputEvent('input', { bubbles: true, isComposing: true, data: '\u03a9' }));
+        const during = edit.value;
+        edit.dispatchEvent(new CompositionEvent('compositionend', { bubbles: true, data: '\u03a9' }));
+        return [during, edit.value];
+    });
+    expectEqual(value, ['\u03a9', '?'], 'during and after composing');
+    await page.close();
+});
+
+await check('a box keeps the keys: focus stays on OK, the browser opens and saves nothing', async () => {
+    const page = await openWindow();
+    await page.evaluate(() => {
+        window.browserGot = [];
+        window.addEventListener('keydown', (event) => {
+            if (event.ctrlKey && event.key !== 'Control')
+                window.browserGot.push(`${event.key}:${event.defaultPrevented ? 'kept' : 'reached the browser'}`);
+        });
+    });
+    await page.click('#Button1');
+    await openBox(page);
+    for (const key of ['o', 's']) {
+        await page.keyboard.down('Control');
+        await page.keyboard.press(key);
+        await page.keyboard.up('Control');
+    }
+    expectEqual(await page.evaluate(() => window.browserGot), ['o:kept', 's:kept'], 'Ctrl+O and Ctrl+S');
+    await page.keyboard.press('Tab');
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Tab');
+    await page.keyboard.up('Shift');
+    expectEqual(await page.evaluate(() => document.activeElement.className), 'box-ok', 'focus');
+    expectEqual(await page.evaluate(() => document.querySelectorAll('dialog[open]').length), 1, 'one box');
+    await closeBox(page);
+    await page.close();
+});
+
+// Every screen: nothing lies beyond the screen's width, a box is centred on what is seen and
+// shows its OK, and a finger can work the controls.
+const screens = [
+    { name: '360 px phone', viewport: { width: 360, height: 640, isMobile: true, hasTouch: true, deviceScaleFactor: 2 } },
+    { name: '768 px tablet', viewport: { width: 768, height: 1024, isMobile: true, hasTouch: true } },
+    { name: '1280 px desktop', viewport: { width: 1280, height: 800 } },
+    { name: '1280 px at 200 %', viewport: { width: 640, height: 400, deviceScaleFactor: 2 } },
+];
+
+await check('every screen: controls and the box\'s OK within the screen, touch works', async () => {
+    for (const screen of screens) {
+        const page = await openWindow({ viewport: screen.viewport });
+        const seen = await page.evaluate(() => ({ width: window.visualViewport.width, layout: window.innerWidth,
+            scroll: document.documentElement.scrollWidth }));
+        expectEqual([seen.layout, seen.scroll], [seen.width, seen.width], `${screen.name}: page as wide as the screen`);
+        const outside = await page.evaluate(() => [...document.querySelectorAll('.client > :not([hidden]), .choice input')]
+            .map((e) => [e.id || e.getAttribute('aria-label'), e.getBoundingClientRect()])
+            .filter(([, r]) => r.left < 0 || r.right > window.innerWidth + 0.5)
+            .map(([id]) => id));
+        expectEqual(outside, [], `${screen.name}: controls beyond the screen`);
+        if (options.shots)
+            await page.screenshot({ path: join(options.shots, `${screen.name.replace(/\W+/g, '-')}.png`), fullPage: true });
+
+        if (screen.viewport.hasTouch) {
+            const radio = await (await page.$('input[name="BootDefault"][value="3"]')).boundingBox();
+            await page.touchscreen.tap(radio.x + radio.width / 2, radio.y + radio.height / 2);
+            expectEqual((await readControls(page)).boot, 3, `${screen.name}: a radio tapped`);
+            const bar = await (await page.$('#ScrollBar2')).boundingBox();
+            const y = bar.y + bar.height / 2;
+            await page.touchscreen.touchStart(bar.x + 6, y);
+            await page.touchscreen.touchMove(bar.x + bar.width / 3, y);
+            await page.touchscreen.touchMove(bar.x + bar.width * 0.6, y);
+            await page.touchscreen.touchEnd();
+            const green = (await readControls(page)).text[1];
+            expect(green > 12 && green < 24, `${screen.name}: a bar dragged to ${green}`);
+        }
+
+        // A box with a long message, about a file with a long name.
+        await dropFiles(page, [[`${'a-card-with-a-very-long-name-'.repeat(3)}boot.ini`, [122, 122, 13, 10]]]);
+        await openBox(page);
+        const box = await page.evaluate(() => {
+            const r = (e) => e.getBoundingClientRect();
+            const dialog = r(document.querySelector('dialog[open]'));
+            const ok = r(document.querySelector('dialog[open] .box-ok'));
+            const v = window.visualViewport;
+            return { ok: ok.left >= 0 && ok.top >= 0 && ok.right <= v.width && ok.bottom <= v.height,
+                centred: Math.abs(dialog.left + dialog.width / 2 - v.width / 2) < 2 };
+        });
+        if (options.shots)
+            await page.screenshot({ path: join(options.shots, `${screen.name.replace(/\W+/g, '-')}-box.png`) });
+        expectEqual(box, { ok: true, centred: true }, `${screen.name}: the box`);
+        await closeBox(page);
+        await page.close();
+    }
+});
+
+await check('forced colours: the previews keep the device\'s colours', async () => {
+    const page = await openWindow();
+    const session = await page.createCDPSession();
+    await session.send('Emulation.setEmulatedMedia', { features: [{ name: 'forced-colors', value: 'active' }] });
+    expect(await page.evaluate(() => matchMedia('(forced-colors: active)').matches), 'forced colours on');
+    await setControls(page, { ...defaults, text: [31, 0, 0], background: [0, 0, 31] });
+    expectEqual(await pixelAt(page, '#Shape1', 16, 16), [248, 0, 0], 'text colour preview');
+    expectEqual(await pixelAt(page, '#Shape2', 16, 16), [0, 0, 248], 'background preview');
+    // Everything else takes the system's colours: the title bar loses its own.
+    expectEqual(await page.$eval('#Caption', (c) => getComputedStyle(c).backgroundImage), 'none', 'title bar');
+    await page.close();
+});
+
+await check('served: installable, and working offline once opened', async () => {
     const server = createServer((request, response) => {
         const name = new URL(request.url, 'http://localhost').pathname.slice(1) || 'index.html';
         try {
             const body = readFileSync(join(pageDir, name));
-            response.writeHead(200, { 'Content-Type': types[extname(name)] || 'application/octet-stream' });
+            response.writeHead(200, { 'Content-Type': contentTypes[extname(name)] || 'application/octet-stream' });
             response.end(body);
         } catch {
             response.writeHead(404).end();
@@ -501,8 +903,29 @@ await check('the same page from a static web server', async () => {
     const page = await openWindow({ url: `http://127.0.0.1:${server.address().port}/` });
     await setControls(page, oddCase);
     expectEqual(await makeBootIni(page), oddCase.bytes, 'bytes');
+    const session = await page.createCDPSession();
+    const manifest = await session.send('Page.getAppManifest');
+    expectEqual(manifest.errors, [], 'manifest errors');
+    expectEqual((await session.send('Page.getInstallabilityErrors')).installabilityErrors, [], 'installability');
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.reload();
+    await page.waitForSelector('body[data-core="ready"]', patience);
+    await new Promise((resolve) => server.close(resolve));
+    server.closeAllConnections();
+    await page.setOfflineMode(true);
+    await page.reload();
+    await page.waitForSelector('body[data-core="ready"]', patience);
+    await setControls(page, oddCase);
+    expectEqual(await makeBootIni(page), oddCase.bytes, 'bytes offline');
     await page.close();
-    server.close();
+});
+
+await check('from a folder on disk: no manifest, no service worker', async () => {
+    const page = await openWindow();
+    expectEqual(await page.evaluate(() => [document.querySelector('link[rel="manifest"]'), window.isSecureContext]),
+        [null, true], 'no manifest on a secure page');
+    expect(requests.every((url) => !/manifest|sw\.js/.test(url) || url.startsWith('http:')), 'nothing fetched for installing');
+    await page.close();
 });
 
 await check('offline, strict and small', async () => {
@@ -511,8 +934,11 @@ await check('offline, strict and small', async () => {
     expectEqual(consoleErrors, [], 'console errors (policy violations among them)');
     const html = readFileSync(join(pageDir, 'index.html'), 'utf8');
     expect(/Content-Security-Policy/.test(html) && /default-src 'none'/.test(html), 'a strict policy');
+    // The README promises the page's size; this holds it to that number.
+    const promise = /under (\d+) KB together/.exec(readFileSync(options.readme, 'utf8'));
+    expect(promise, 'the README states the page\'s size');
     const size = readdirSync(pageDir).reduce((sum, name) => sum + statSync(join(pageDir, name)).size, 0);
-    expect(size < 300 * 1024, `the page weighs ${size} bytes`);
+    expect(size < Number(promise[1]) * 1024, `the page weighs ${size} bytes, over ${promise[1]} KB`);
 });
 
 await browser.close();
