@@ -256,19 +256,16 @@
     function showBox(dialog, message) {
         if (message !== undefined) dialog.querySelector('.box-text').textContent = message;
         return new Promise((resolve) => {
-            const ok = dialog.querySelector('.box-ok');
-            const close = () => dialog.close();
-            ok.addEventListener('click', close, { once: true });
-            dialog.addEventListener(
-                'close',
-                () => {
-                    ok.removeEventListener('click', close);
-                    resolve();
-                },
-                { once: true },
-            );
+            // A box closed and shown again at once still has the first closing's event to come:
+            // only a close that leaves the box shut is this showing's.
+            const closed = () => {
+                if (dialog.open) return;
+                dialog.removeEventListener('close', closed);
+                resolve();
+            };
+            dialog.addEventListener('close', closed);
             dialog.showModal();
-            ok.focus();
+            dialog.querySelector('.box-ok').focus();
         });
     }
 
@@ -282,9 +279,10 @@
     // While a box is open it has the keys: focus stays on its OK, and the browser's own open
     // and save dialogs stay shut, as they would cover the box.
     function setUpBoxes() {
-        document.querySelectorAll('dialog').forEach((dialog) =>
-            dialog.addEventListener('cancel', () => dialog.close()),
-        );
+        document.querySelectorAll('dialog').forEach((dialog) => {
+            dialog.addEventListener('cancel', () => dialog.close());
+            dialog.querySelector('.box-ok').addEventListener('click', () => dialog.close());
+        });
         document.addEventListener('keydown', (event) => {
             const box = openBox();
             if (!box) return;
