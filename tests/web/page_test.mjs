@@ -6,7 +6,7 @@
 //        [--screenshot PNG] [--shots DIR] [--only TEXT]
 import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
-import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { extname, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -886,6 +886,48 @@ await check('forced colours: the previews keep the device\'s colours', async () 
     // Everything else takes the system's colours: the title bar loses its own.
     expectEqual(await page.$eval('#Caption', (c) => getComputedStyle(c).backgroundImage), 'none', 'title bar');
     await page.close();
+});
+
+
+// A minimum font size of 16 pixels, as a reader may set in the browser's settings: lines and
+// boxes grow with the text, nothing is cut off and no line lies over another.
+await check('a minimum font size: lines and boxes grow with the text', async () => {
+    const profile = join(scratch, 'large-text');
+    mkdirSync(join(profile, 'Default'), { recursive: true });
+    writeFileSync(join(profile, 'Default', 'Preferences'),
+        JSON.stringify({ webkit: { webprefs: { minimum_font_size: 16, minimum_logical_font_size: 16 } } }));
+    const large = await puppeteer.launch({ executablePath: options.chromium, headless: true, args, userDataDir: profile });
+    try {
+        const page = await large.newPage();
+        await page.setViewport({ width: 800, height: 700 });
+        await page.goto(pageUrl);
+        await page.waitForSelector('body[data-core="ready"]', patience);
+        expectEqual(await page.$eval('#Label1', (l) => getComputedStyle(l).fontSize), '16px', 'the text is larger');
+        await setControls(page, { ...defaults, text: [16, 16, 16], background: [17, 17, 17] });
+        const seen = await page.evaluate(() => {
+            const rect = (id) => document.getElementById(id).getBoundingClientRect();
+            const clipped = (e) => e.scrollHeight > e.clientHeight + 1 || e.scrollWidth > e.clientWidth + 1;
+            const warning = document.getElementById('ContrastWarning');
+            const range = document.createRange();
+            range.selectNodeContents(warning);
+            const tops = [...new Set([...range.getClientRects()].map((r) => Math.round(r.top)))].sort((a, b) => a - b);
+            const gaps = tops.slice(1).map((top, i) => top - tops[i]);
+            return {
+                lines: tops.length > 2 && gaps.every((gap) => gap >= 16),
+                warningInWindow: rect('ContrastWarning').bottom <= rect('Form1').bottom,
+                clipped: ['Caption', 'ContrastWarning', 'Button1'].filter((id) => clipped(document.getElementById(id))),
+                labelsAboveBars: rect('Label1').bottom <= rect('ScrollBar1').top && rect('Label2').bottom <= rect('ScrollBar4').top,
+            };
+        });
+        expectEqual(seen, { lines: true, warningInWindow: true, clipped: [], labelsAboveBars: true }, 'the window');
+        await dropFiles(page, [['bad.ini', [122, 122, 13, 10]]]);
+        await openBox(page);
+        expectEqual(await page.evaluate(() => [...document.querySelectorAll('dialog[open] .box-caption, dialog[open] .box-text, dialog[open] .box-ok')]
+            .filter((e) => e.scrollHeight > e.clientHeight + 1).map((e) => e.className)), [], 'the box cut off');
+        await page.close();
+    } finally {
+        await large.close();
+    }
 });
 
 await check('served: installable, and working offline once opened', async () => {
