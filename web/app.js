@@ -11,9 +11,14 @@
     const userEntries = edits.length / 2;
     const pathEdits = edits.slice(userEntries);
     const marks = pathEdits.map((_, i) => $(`PathMark${i + 1}`));
-    const bars = ['ScrollBar1', 'ScrollBar2', 'ScrollBar3', 'ScrollBar4', 'ScrollBar5', 'ScrollBar6'].map(
-        $,
-    );
+    const bars = [
+        'ScrollBar1',
+        'ScrollBar2',
+        'ScrollBar3',
+        'ScrollBar4',
+        'ScrollBar5',
+        'ScrollBar6',
+    ].map($);
     const textBars = bars.slice(0, 3);
     const backgroundBars = bars.slice(3);
     const shapes = [$('Shape1'), $('Shape2')];
@@ -399,7 +404,9 @@
     }
 
     const shortcut = (event) =>
-        (event.ctrlKey || event.metaKey) && !event.altKey && ['o', 's'].includes(event.key.toLowerCase());
+        (event.ctrlKey || event.metaKey) &&
+        !event.altKey &&
+        ['o', 's'].includes(event.key.toLowerCase());
 
     function setUpOpening() {
         const picker = $('OpenFile');
@@ -564,7 +571,8 @@
 
     function offer(edit, proposals) {
         closeList();
-        if (proposals.length === 0 || (proposals.length === 1 && proposals[0] === edit.value)) return;
+        if (proposals.length === 0 || (proposals.length === 1 && proposals[0] === edit.value))
+            return;
         offered = { edit, proposals, active: -1 };
         list.replaceChildren(
             ...proposals.map((proposal, i) => {
@@ -596,7 +604,8 @@
             if (said.error) throw new Error(said.error.message);
             if (said.to_list === null) {
                 // An answer to text that has changed since, or to an edit left, is of no use.
-                if (edit.value === typed && document.activeElement === edit) offer(edit, said.proposals);
+                if (edit.value === typed && document.activeElement === edit)
+                    offer(edit, said.proposals);
                 return;
             }
             await listFolder(current, said.to_list);
@@ -639,7 +648,8 @@
         list.addEventListener('mousedown', (event) => event.preventDefault());
         list.addEventListener('click', (event) => {
             const option = event.target.closest('[role="option"]');
-            if (option && offered) take(offered.proposals[Number(option.id.slice('PathOption'.length))]);
+            if (option && offered)
+                take(offered.proposals[Number(option.id.slice('PathOption'.length))]);
         });
         marks.forEach((mark, i) => mark.addEventListener('click', () => pathEdits[i].focus()));
     }
@@ -698,6 +708,7 @@
         edits.forEach(fitEdit);
         describe([...movedBeforeCore]);
         document.body.dataset.core = 'ready';
+        performance.mark('veltrane-core');
         checkCard();
     }
 
