@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The page in Debian's Chromium, headless: its bytes against the core's for every layout case,
-// the keyboard alone, opening and saving, the text rule, the boxes, what a screen reader gets,
-// and that it works offline under its strict Content-Security-Policy.
-// Usage: node page_test.mjs --page DIR --cases PROGRAM --chromium PATH --readme README.md
+// The page in Debian's Chromium or Firefox ESR, headless: its bytes against the core's for every
+// layout case, the keyboard alone, opening and saving, the text rule, the boxes, what a screen
+// reader gets, the card, every screen size, the core late or missing, and that it works offline
+// under its strict Content-Security-Policy.
+// Usage: node page_test.mjs --page DIR --cases PROGRAM --readme README.md
+//        (--chromium PATH | --browser firefox --firefox PATH)
 //        [--screenshot PNG] [--shots DIR] [--only TEXT]
 import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
@@ -59,8 +61,13 @@ function expectEqual(actual, expected, what) {
     if (a !== e) throw new Error(`${what}: got ${a}, expected ${e}`);
 }
 
-async function check(name, body) {
+// Checks that need what only Chromium's DevTools protocol offers (the file chooser, downloads,
+// the accessibility tree, emulated media, installability) say so; the rest run in both browsers.
+const firefox = options.browser === 'firefox';
+
+async function check(name, body, { chromiumOnly = false } = {}) {
     if (options.only && !name.includes(options.only)) return;
+    if (chromiumOnly && firefox) return;
     try {
         await body();
         passed += 1;
@@ -85,12 +92,24 @@ const args = [
     '--disable-default-apps',
     '--font-render-hinting=none',
 ];
-const browser = await puppeteer.launch({
-    executablePath: options.chromium,
-    headless: true,
-    args,
-    userDataDir: join(scratch, 'profile'),
-});
+// Firefox ESR runs through WebDriver BiDi; `prefs` are its own settings.
+function launch(profile, prefs = {}) {
+    if (firefox)
+        return puppeteer.launch({
+            browser: 'firefox',
+            executablePath: options.firefox,
+            headless: true,
+            userDataDir: profile,
+            extraPrefsFirefox: prefs,
+        });
+    return puppeteer.launch({
+        executablePath: options.chromium,
+        headless: true,
+        args,
+        userDataDir: profile,
+    });
+}
+const browser = await launch(join(scratch, 'profile'));
 
 // Everything the page asked for and complained about, across every page opened.
 const requests = [];
@@ -366,7 +385,10 @@ const marksOf = (page) =>
 
 // Types into an edit from the keyboard, replacing what it holds.
 async function retype(page, id, text) {
-    await page.click(id, { clickCount: 3 });
+    await page.$eval(id, (edit) => {
+        edit.focus();
+        edit.select();
+    });
     await page.keyboard.press('Backspace');
     await page.keyboard.type(text);
 }
@@ -514,10 +536,13 @@ await check('a click in the trough steps by one, the thumb drags', async () => {
 
 await check('the edits hold what the file gets: typed, pasted, dropped', async () => {
     const page = await openWindow();
-    await page.click('#Edit1', { clickCount: 3 });
-    await page.keyboard.press('Backspace');
-    await page.keyboard.type('Gpfm \u03a9mega \u00e9');
+    await retype(page, '#Edit1', 'Gpfm \u03a9mega \u00e9');
     expectEqual(await page.$eval('#Edit1', (e) => e.value), 'Gpfm ?mega \u00e9', 'typed');
+    // Firefox gives a page's own paste event no clipboard data: pasting is checked in Chromium.
+    if (firefox) {
+        await page.close();
+        return;
+    }
     const paste = (id, text) =>
         page.$eval(
             id,
@@ -552,41 +577,49 @@ await check('the edits hold what the file gets: typed, pasted, dropped', async (
 
 const oddCase = cases.find((c) => c.name === 'windows1252Texts');
 
-await check('open then save reproduces an odd-layout file with bytes above 127', async () => {
-    const path = join(scratch, 'boot.ini');
-    writeFileSync(path, Buffer.from(oddCase.bytes));
-    const page = await openWindow();
-    await openWithCtrlO(page, path);
-    await page.waitForFunction(
-        () => document.getElementById('Edit1').value !== 'GPFM 1.5b',
-        patience,
-    );
-    expectEqual(await readControls(page), valuesOf(oddCase), 'controls');
-    expectEqual(await makeBootIni(page), oddCase.bytes, 'bytes saved again');
-    await page.close();
-});
+await check(
+    'open then save reproduces an odd-layout file with bytes above 127',
+    async () => {
+        const path = join(scratch, 'boot.ini');
+        writeFileSync(path, Buffer.from(oddCase.bytes));
+        const page = await openWindow();
+        await openWithCtrlO(page, path);
+        await page.waitForFunction(
+            () => document.getElementById('Edit1').value !== 'GPFM 1.5b',
+            patience,
+        );
+        expectEqual(await readControls(page), valuesOf(oddCase), 'controls');
+        expectEqual(await makeBootIni(page), oddCase.bytes, 'bytes saved again');
+        await page.close();
+    },
+    { chromiumOnly: true },
+);
 
-await check("a malformed file gives the reader's message and changes nothing", async () => {
-    const path = join(scratch, 'bad.ini');
-    writeFileSync(path, 'zz\r\n');
-    const page = await openWindow();
-    await setControls(page, oddCase);
-    const before = await readControls(page);
-    await openWithCtrlO(page, path);
-    const box = await openBox(page);
-    expectEqual(
-        [box.id, box.caption, box.text],
-        [
-            'ErrorBox',
-            'Veltrane',
-            'Not a boot.ini: at byte 1 of bad.ini, expected the selection default entry letter (a..h), found byte 122.',
-        ],
-        'error box',
-    );
-    await closeBox(page);
-    expectEqual(await readControls(page), before, 'controls kept');
-    await page.close();
-});
+await check(
+    "a malformed file gives the reader's message and changes nothing",
+    async () => {
+        const path = join(scratch, 'bad.ini');
+        writeFileSync(path, 'zz\r\n');
+        const page = await openWindow();
+        await setControls(page, oddCase);
+        const before = await readControls(page);
+        await openWithCtrlO(page, path);
+        const box = await openBox(page);
+        expectEqual(
+            [box.id, box.caption, box.text],
+            [
+                'ErrorBox',
+                'Veltrane',
+                'Not a boot.ini: at byte 1 of bad.ini, expected the selection default entry letter (a..h), found byte 122.',
+            ],
+            'error box',
+        );
+        await closeBox(page);
+        expectEqual(await readControls(page), before, 'controls kept');
+        await page.close();
+    },
+    { chromiumOnly: true },
+);
 
 await check(
     'a dropped file opens once the drop is over; its broken texts are told once',
@@ -644,30 +677,34 @@ await check('the contrast warning shows below 3:1 only', async () => {
     await page.close();
 });
 
-await check('without a save picker the file downloads as boot.ini', async () => {
-    const downloads = join(scratch, 'downloads');
-    const page = await openWindow({ picker: false });
-    const session = await page.createCDPSession();
-    await session.send('Browser.setDownloadBehavior', {
-        behavior: 'allow',
-        downloadPath: downloads,
-    });
-    await page.click('#Button1');
-    const box = await openBox(page);
-    expectEqual(box.text, 'Done.', 'box');
-    await closeBox(page);
-    const file = join(downloads, 'boot.ini');
-    for (let i = 0; i < 100; ++i) {
-        try {
-            if (statSync(file).size === defaults.bytes.length) break;
-        } catch {
-            /* not there yet */
+await check(
+    'without a save picker the file downloads as boot.ini',
+    async () => {
+        const downloads = join(scratch, 'downloads');
+        const page = await openWindow({ picker: false });
+        const session = await page.createCDPSession();
+        await session.send('Browser.setDownloadBehavior', {
+            behavior: 'allow',
+            downloadPath: downloads,
+        });
+        await page.click('#Button1');
+        const box = await openBox(page);
+        expectEqual(box.text, 'Done.', 'box');
+        await closeBox(page);
+        const file = join(downloads, 'boot.ini');
+        for (let i = 0; i < 100; ++i) {
+            try {
+                if (statSync(file).size === defaults.bytes.length) break;
+            } catch {
+                /* not there yet */
+            }
+            await new Promise((resolve) => setTimeout(resolve, 50));
         }
-        await new Promise((resolve) => setTimeout(resolve, 50));
-    }
-    expectEqual([...readFileSync(file)], defaults.bytes, 'downloaded bytes');
-    await page.close();
-});
+        expectEqual([...readFileSync(file)], defaults.bytes, 'downloaded bytes');
+        await page.close();
+    },
+    { chromiumOnly: true },
+);
 
 await check(
     "a refused save shows the desktop tool's text; a cancelled one shows nothing",
@@ -700,48 +737,52 @@ await check(
     },
 );
 
-await check("screen readers get the window's names and roles", async () => {
-    const page = await openWindow();
-    const tree = await page.accessibility.snapshot({ interestingOnly: false });
-    const all = [];
-    (function walk(node) {
-        all.push(node);
-        (node.children || []).forEach(walk);
-    })(tree);
-    const find = (role, name) => all.find((n) => n.role === role && n.name === name);
-    for (const [group, count] of [
-        ['Boot default', 9],
-        ['Selection default', 8],
-    ]) {
-        const node = find('group', group);
-        expect(node, `group ${group}`);
-        const radios = [];
-        (function walk(n) {
-            if (n.role === 'radio') radios.push(n);
-            (n.children || []).forEach(walk);
-        })(node);
-        expectEqual(radios.length, count, `radio buttons in ${group}`);
-    }
-    expect(
-        find('radio', 'Selection default: European firmware').checked,
-        'the fifth selection checked',
-    );
-    expect(find('radio', 'Boot default: Boot selector').checked, 'the boot selector checked');
-    const slider = find('slider', 'Text color red');
-    expectEqual(
-        [slider.value, slider.valuemax, slider.description],
-        [0, 31, 'Red 0 of 31'],
-        'slider',
-    );
-    expect(find('textbox', 'Name of entry 1'), 'edit');
-    expectEqual(
-        find('image', 'Background color preview').description,
-        'Red 31, green 31, blue 31 of 31',
-        'preview',
-    );
-    expect(find('button', 'Make boot.ini'), 'button');
-    await page.close();
-});
+await check(
+    "screen readers get the window's names and roles",
+    async () => {
+        const page = await openWindow();
+        const tree = await page.accessibility.snapshot({ interestingOnly: false });
+        const all = [];
+        (function walk(node) {
+            all.push(node);
+            (node.children || []).forEach(walk);
+        })(tree);
+        const find = (role, name) => all.find((n) => n.role === role && n.name === name);
+        for (const [group, count] of [
+            ['Boot default', 9],
+            ['Selection default', 8],
+        ]) {
+            const node = find('group', group);
+            expect(node, `group ${group}`);
+            const radios = [];
+            (function walk(n) {
+                if (n.role === 'radio') radios.push(n);
+                (n.children || []).forEach(walk);
+            })(node);
+            expectEqual(radios.length, count, `radio buttons in ${group}`);
+        }
+        expect(
+            find('radio', 'Selection default: European firmware').checked,
+            'the fifth selection checked',
+        );
+        expect(find('radio', 'Boot default: Boot selector').checked, 'the boot selector checked');
+        const slider = find('slider', 'Text color red');
+        expectEqual(
+            [slider.value, slider.valuemax, slider.description],
+            [0, 31, 'Red 0 of 31'],
+            'slider',
+        );
+        expect(find('textbox', 'Name of entry 1'), 'edit');
+        expectEqual(
+            find('image', 'Background color preview').description,
+            'Red 31, green 31, blue 31 of 31',
+            'preview',
+        );
+        expect(find('button', 'Make boot.ini'), 'button');
+        await page.close();
+    },
+    { chromiumOnly: true },
+);
 
 await check('keyboard focus is visible on a bar at 3:1', async () => {
     const page = await openWindow();
@@ -812,18 +853,20 @@ await check(
             `mark at ${mark}`,
         );
 
-        // Screen readers hear the words as the edit's description.
-        const tree = await page.accessibility.snapshot({ interestingOnly: false });
-        const all = [];
-        (function walk(node) {
-            all.push(node);
-            (node.children || []).forEach(walk);
-        })(tree);
-        expectEqual(
-            all.find((n) => n.name === 'Path of entry 3').description,
-            "Entry 3's file gp:\\gpmm\\comi.fxe is not on the card in card.",
-            'description',
-        );
+        // Screen readers hear the words as the edit's description (from Chromium's tree).
+        if (!firefox) {
+            const tree = await page.accessibility.snapshot({ interestingOnly: false });
+            const all = [];
+            (function walk(node) {
+                all.push(node);
+                (node.children || []).forEach(walk);
+            })(tree);
+            expectEqual(
+                all.find((n) => n.name === 'Path of entry 3').description,
+                "Entry 3's file gp:\\gpmm\\comi.fxe is not on the card in card.",
+                'description',
+            );
+        }
 
         // The marks follow the text as it is typed, in any case; paths that are no card paths, and
         // empty ones, are not checked.
@@ -1225,21 +1268,26 @@ const screens = [
 
 await check("every screen: controls and the box's OK within the screen, touch works", async () => {
     for (const screen of screens) {
-        const page = await openWindow({ viewport: screen.viewport });
+        // Firefox emulates neither a phone nor touch: there the screens are only their sizes.
+        const { isMobile, hasTouch, ...size } = screen.viewport;
+        const touch = hasTouch && !firefox;
+        const page = await openWindow({ viewport: firefox ? size : screen.viewport });
+        // The layout is no wider than what is seen, and nothing in it reaches beyond that.
         const seen = await page.evaluate(() => ({
-            width: window.visualViewport.width,
-            layout: window.innerWidth,
-            scroll: document.documentElement.scrollWidth,
+            visible: window.visualViewport.width,
+            layout: document.documentElement.clientWidth,
+            content: document.documentElement.scrollWidth,
         }));
-        expectEqual(
-            [seen.layout, seen.scroll],
-            [seen.width, seen.width],
-            `${screen.name}: page as wide as the screen`,
+        expect(
+            seen.content <= seen.layout && seen.layout <= seen.visible + 0.5,
+            `${screen.name}: ${JSON.stringify(seen)}`,
         );
         const outside = await page.evaluate(() =>
             [...document.querySelectorAll('.client > :not([hidden]), .choice input')]
                 .map((e) => [e.id || e.getAttribute('aria-label'), e.getBoundingClientRect()])
-                .filter(([, r]) => r.left < 0 || r.right > window.innerWidth + 0.5)
+                .filter(
+                    ([, r]) => r.left < 0 || r.right > document.documentElement.clientWidth + 0.5,
+                )
                 .map(([id]) => id),
         );
         expectEqual(outside, [], `${screen.name}: controls beyond the screen`);
@@ -1249,7 +1297,7 @@ await check("every screen: controls and the box's OK within the screen, touch wo
                 fullPage: true,
             });
 
-        if (screen.viewport.hasTouch) {
+        if (touch && isMobile) {
             const radio = await (
                 await page.$('input[name="BootDefault"][value="3"]')
             ).boundingBox();
@@ -1290,27 +1338,31 @@ await check("every screen: controls and the box's OK within the screen, touch wo
     }
 });
 
-await check("forced colours: the previews keep the device's colours", async () => {
-    const page = await openWindow();
-    const session = await page.createCDPSession();
-    await session.send('Emulation.setEmulatedMedia', {
-        features: [{ name: 'forced-colors', value: 'active' }],
-    });
-    expect(
-        await page.evaluate(() => matchMedia('(forced-colors: active)').matches),
-        'forced colours on',
-    );
-    await setControls(page, { ...defaults, text: [31, 0, 0], background: [0, 0, 31] });
-    expectEqual(await pixelAt(page, '#Shape1', 16, 16), [248, 0, 0], 'text colour preview');
-    expectEqual(await pixelAt(page, '#Shape2', 16, 16), [0, 0, 248], 'background preview');
-    // Everything else takes the system's colours: the title bar loses its own.
-    expectEqual(
-        await page.$eval('#Caption', (c) => getComputedStyle(c).backgroundImage),
-        'none',
-        'title bar',
-    );
-    await page.close();
-});
+await check(
+    "forced colours: the previews keep the device's colours",
+    async () => {
+        const page = await openWindow();
+        const session = await page.createCDPSession();
+        await session.send('Emulation.setEmulatedMedia', {
+            features: [{ name: 'forced-colors', value: 'active' }],
+        });
+        expect(
+            await page.evaluate(() => matchMedia('(forced-colors: active)').matches),
+            'forced colours on',
+        );
+        await setControls(page, { ...defaults, text: [31, 0, 0], background: [0, 0, 31] });
+        expectEqual(await pixelAt(page, '#Shape1', 16, 16), [248, 0, 0], 'text colour preview');
+        expectEqual(await pixelAt(page, '#Shape2', 16, 16), [0, 0, 248], 'background preview');
+        // Everything else takes the system's colours: the title bar loses its own.
+        expectEqual(
+            await page.$eval('#Caption', (c) => getComputedStyle(c).backgroundImage),
+            'none',
+            'title bar',
+        );
+        await page.close();
+    },
+    { chromiumOnly: true },
+);
 
 // A minimum font size of 16 pixels, as a reader may set in the browser's settings: lines and
 // boxes grow with the text, nothing is cut off and no line lies over another.
@@ -1323,22 +1375,15 @@ await check('a minimum font size: lines and boxes grow with the text', async () 
             webkit: { webprefs: { minimum_font_size: 16, minimum_logical_font_size: 16 } },
         }),
     );
-    const large = await puppeteer.launch({
-        executablePath: options.chromium,
-        headless: true,
-        args,
-        userDataDir: profile,
-    });
+    const large = await launch(profile, { 'font.minimum-size.x-western': 16 });
     try {
         const page = await large.newPage();
         await page.setViewport({ width: 800, height: 700 });
         await page.goto(pageUrl);
         await page.waitForSelector('body[data-core="ready"]', patience);
-        expectEqual(
-            await page.$eval('#Label1', (l) => getComputedStyle(l).fontSize),
-            '16px',
-            'the text is larger',
-        );
+        // Firefox reports the font size as set and lays it out at the minimum.
+        const lineHeight = await page.$eval('#Label1', (l) => l.getBoundingClientRect().height);
+        expect(lineHeight >= 18, `a label's line is ${lineHeight} pixels high`);
         await setControls(page, { ...defaults, text: [16, 16, 16], background: [17, 17, 17] });
         const seen = await page.evaluate(() => {
             const rect = (id) => document.getElementById(id).getBoundingClientRect();
@@ -1388,43 +1433,47 @@ await check('a minimum font size: lines and boxes grow with the text', async () 
     }
 });
 
-await check('served: installable, and working offline once opened', async () => {
-    const server = createServer((request, response) => {
-        const name = new URL(request.url, 'http://localhost').pathname.slice(1) || 'index.html';
-        try {
-            const body = readFileSync(join(pageDir, name));
-            response.writeHead(200, {
-                'Content-Type': contentTypes[extname(name)] || 'application/octet-stream',
-            });
-            response.end(body);
-        } catch {
-            response.writeHead(404).end();
-        }
-    });
-    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-    const page = await openWindow({ url: `http://127.0.0.1:${server.address().port}/` });
-    await setControls(page, oddCase);
-    expectEqual(await makeBootIni(page), oddCase.bytes, 'bytes');
-    const session = await page.createCDPSession();
-    const manifest = await session.send('Page.getAppManifest');
-    expectEqual(manifest.errors, [], 'manifest errors');
-    expectEqual(
-        (await session.send('Page.getInstallabilityErrors')).installabilityErrors,
-        [],
-        'installability',
-    );
-    await page.evaluate(() => navigator.serviceWorker.ready);
-    await page.reload();
-    await page.waitForSelector('body[data-core="ready"]', patience);
-    await new Promise((resolve) => server.close(resolve));
-    server.closeAllConnections();
-    await page.setOfflineMode(true);
-    await page.reload();
-    await page.waitForSelector('body[data-core="ready"]', patience);
-    await setControls(page, oddCase);
-    expectEqual(await makeBootIni(page), oddCase.bytes, 'bytes offline');
-    await page.close();
-});
+await check(
+    'served: installable, and working offline once opened',
+    async () => {
+        const server = createServer((request, response) => {
+            const name = new URL(request.url, 'http://localhost').pathname.slice(1) || 'index.html';
+            try {
+                const body = readFileSync(join(pageDir, name));
+                response.writeHead(200, {
+                    'Content-Type': contentTypes[extname(name)] || 'application/octet-stream',
+                });
+                response.end(body);
+            } catch {
+                response.writeHead(404).end();
+            }
+        });
+        await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+        const page = await openWindow({ url: `http://127.0.0.1:${server.address().port}/` });
+        await setControls(page, oddCase);
+        expectEqual(await makeBootIni(page), oddCase.bytes, 'bytes');
+        const session = await page.createCDPSession();
+        const manifest = await session.send('Page.getAppManifest');
+        expectEqual(manifest.errors, [], 'manifest errors');
+        expectEqual(
+            (await session.send('Page.getInstallabilityErrors')).installabilityErrors,
+            [],
+            'installability',
+        );
+        await page.evaluate(() => navigator.serviceWorker.ready);
+        await page.reload();
+        await page.waitForSelector('body[data-core="ready"]', patience);
+        await new Promise((resolve) => server.close(resolve));
+        server.closeAllConnections();
+        await page.setOfflineMode(true);
+        await page.reload();
+        await page.waitForSelector('body[data-core="ready"]', patience);
+        await setControls(page, oddCase);
+        expectEqual(await makeBootIni(page), oddCase.bytes, 'bytes offline');
+        await page.close();
+    },
+    { chromiumOnly: true },
+);
 
 await check('from a folder on disk: no manifest, no service worker', async () => {
     const page = await openWindow();
