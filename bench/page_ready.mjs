@@ -99,7 +99,7 @@ const size = readdirSync(options.web)
     .filter((name) => !name.endsWith('.stamp'))
     .reduce((sum, name) => sum + statSync(join(options.web, name)).size, 0);
 const promise =
-    options.readme && /under (\d+) KB together/.exec(readFileSync(options.readme, 'utf8'));
+    options.readme && /under (\d+) KB\s+together/.exec(readFileSync(options.readme, 'utf8'));
 if (promise) {
     const limit = Number(promise[1]) * 1024;
     console.log(

@@ -1502,7 +1502,7 @@ await check('offline, strict and small', async () => {
         'a strict policy',
     );
     // The README promises the page's size; this holds it to that number.
-    const promise = /under (\d+) KB together/.exec(readFileSync(options.readme, 'utf8'));
+    const promise = /under (\d+) KB\s+together/.exec(readFileSync(options.readme, 'utf8'));
     expect(promise, "the README states the page's size");
     const size = readdirSync(pageDir).reduce(
         (sum, name) => sum + statSync(join(pageDir, name)).size,
