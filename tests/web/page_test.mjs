@@ -1009,6 +1009,27 @@ const snapshotOfWords = (page) =>
         max: [...document.querySelectorAll('.scrollbar')].map((b) => b.max),
     }));
 
+await check(
+    'without JavaScript: the start values, and a line that says why nothing works',
+    async () => {
+        const page = await browser.newPage();
+        await page.setJavaScriptEnabled(false);
+        await page.goto(pageUrl);
+        expectEqual(await readControls(page), valuesOf(defaults), 'the values');
+        const line = await page.$eval('.noscript', (p) => [
+            p.textContent,
+            p.getBoundingClientRect().height > 0,
+        ]);
+        expectEqual(
+            line,
+            ['Veltrane needs JavaScript to make boot.ini: turn it on for this page.', true],
+            'the line',
+        );
+        await page.close();
+    },
+    { chromiumOnly: true },
+);
+
 await check("the page's own start values, words and radios are the core's", async () => {
     const missing = join(scratch, 'missing');
     cpSync(pageDir, missing, { recursive: true });
