@@ -588,6 +588,9 @@
         list.style.top = `${edit.offsetTop + edit.offsetHeight}px`;
         list.style.minWidth = `${edit.offsetWidth}px`;
         list.hidden = false;
+        // Long names stay within the window: the list moves left rather than past its edge.
+        const beyond = list.offsetLeft + list.offsetWidth - list.offsetParent.clientWidth;
+        if (beyond > 0) list.style.left = `${Math.max(0, edit.offsetLeft - beyond)}px`;
         edit.setAttribute('aria-expanded', 'true');
     }
 
