@@ -717,6 +717,7 @@
 
     function coreFailed(message) {
         if (coreFailure) return;
+        core = null;
         coreFailure = message;
         document.body.dataset.core = 'failed';
         if (!openBox()) run(() => showError(message));
@@ -736,7 +737,10 @@
                 coreFailed(sayCoreMissing);
                 return;
             }
-            window.VeltraneCore().then(coreArrived, () => coreFailed(sayCoreMissing));
+            window
+                .VeltraneCore()
+                .then(coreArrived)
+                .catch(() => coreFailed(sayCoreMissing));
         });
         document.head.append(script);
     }
