@@ -1,29 +1,59 @@
 // SPDX-License-Identifier: MIT
-// The Veltrane window as a page. Every byte of a boot.ini, the reading of one, the rule for
-// what its texts hold, the preview colours and the messages come from the C++ core, compiled to
-// WebAssembly (veltrane-core.js); this script only wires the controls to it.
+// The Veltrane window as a page. The page shows its start values by itself; every byte of a
+// boot.ini, the reading of one, the rule for what its texts hold, the preview colours, the card's
+// answers and the messages come from the C++ core, compiled to WebAssembly (veltrane-core.js),
+// which loads behind the controls. This script only wires the controls to it.
 'use strict';
 
 (function () {
     const $ = (id) => document.getElementById(id);
     const edits = ['Edit1', 'Edit2', 'Edit3', 'Edit4', 'Edit5', 'Edit6', 'Edit7', 'Edit8'].map($);
-    const bars = ['ScrollBar1', 'ScrollBar2', 'ScrollBar3', 'ScrollBar4', 'ScrollBar5', 'ScrollBar6'].map($);
+    const userEntries = edits.length / 2;
+    const pathEdits = edits.slice(userEntries);
+    const marks = pathEdits.map((_, i) => $(`PathMark${i + 1}`));
+    const bars = [
+        'ScrollBar1',
+        'ScrollBar2',
+        'ScrollBar3',
+        'ScrollBar4',
+        'ScrollBar5',
+        'ScrollBar6',
+    ].map($);
     const textBars = bars.slice(0, 3);
     const backgroundBars = bars.slice(3);
+    const shapes = [$('Shape1'), $('Shape2')];
+    const channelMax = Number(bars[0].max);
     let core = null;
+    let coreFailure = null;
+    let words = null;
+
+    // The only sentences that are not the core's: they say that the core is missing.
+    const sayNoWebAssembly =
+        'Veltrane cannot start: this browser does not run WebAssembly, which makes the bytes of ' +
+        'boot.ini. Open the page in a browser with WebAssembly turned on.';
+    const sayCoreMissing =
+        'Veltrane cannot start: veltrane-core.js, beside this page, did not load (it is missing, ' +
+        'blocked or damaged). Open the page again from its whole folder.';
+    const sayStarting = 'Veltrane is still starting: try again in a moment.';
 
     // --- The core ---------------------------------------------------------------------------
 
     // Every call crosses by name, JSON in and JSON out, in the shape of veltrane-cli show --json.
-    const text = (name, ...args) => core.ccall(name, 'string', args.map(() => 'string'), args);
-    const json = (name, ...args) => JSON.parse(text(name, ...args));
+    const text = (name, ...args) =>
+        core.ccall(
+            name,
+            'string',
+            args.map(() => 'string'),
+            args,
+        );
+    const json = (name, request) =>
+        JSON.parse(request === undefined ? text(name) : text(name, JSON.stringify(request)));
 
     // The bytes of a boot.ini, or {error} as the window would say it.
     function bootIniBytes(values) {
         const size = core.ccall('vt_make', 'number', ['string'], [JSON.stringify(values)]);
         const at = core._vt_buffer();
-        if (size < 0)
-            return JSON.parse(core.UTF8ToString(at));
+        if (size < 0) return JSON.parse(core.UTF8ToString(at));
         return core.HEAPU8.slice(at, at + size);
     }
 
@@ -32,8 +62,14 @@
         const at = core._malloc(Math.max(bytes.length, 1));
         core.HEAPU8.set(bytes, at);
         try {
-            return JSON.parse(core.ccall('vt_read', 'string', ['number', 'number', 'string'],
-                [at, bytes.length, name]));
+            return JSON.parse(
+                core.ccall(
+                    'vt_read',
+                    'string',
+                    ['number', 'number', 'string'],
+                    [at, bytes.length, name],
+                ),
+            );
         } finally {
             core._free(at);
         }
@@ -44,25 +80,6 @@
     // --- The controls ----------------------------------------------------------------------
 
     const channelsOf = (group) => group.map((bar) => Number(bar.value));
-
-    function radioGroup(fieldset, name, captions, labels) {
-        const rects = json('vt_arrange', JSON.stringify({
-            count: labels.length, columns: 1, width: fieldset.offsetWidth,
-            height: fieldset.offsetHeight, text_height: constants.text_height,
-        }));
-        rects.forEach((r, i) => {
-            const choice = document.createElement('label');
-            choice.className = 'choice';
-            choice.style.cssText = `left:${r.left}px;top:${r.top}px;width:${r.width}px;height:${r.height}px`;
-            const input = document.createElement('input');
-            input.type = 'radio';
-            input.name = name;
-            input.value = String(i);
-            input.setAttribute('aria-label', labels[i]);
-            choice.append(input, captions[i] || '');
-            fieldset.append(choice);
-        });
-    }
 
     function selected(name) {
         return Number(document.querySelector(`input[name="${name}"]:checked`).value);
@@ -82,26 +99,29 @@
         return {
             boot_default: { value: selected('BootDefault') },
             selection_default: { value: selected('SelectionDefault') + 1 },
-            entries: edits.slice(0, constants.user_entries).map((edit, i) => ({
-                name: edit.value, path: edits[constants.user_entries + i].value,
+            entries: edits.slice(0, userEntries).map((edit, i) => ({
+                name: edit.value,
+                path: pathEdits[i].value,
             })),
             text_color: channels(textBars),
             background_color: channels(backgroundBars),
         };
     }
 
+    // Previews whose bars moved before the core came: they take their colour when it does.
+    const movedBeforeCore = new Set();
+
     // What the values say: each bar's words, each preview's colour and words, the warnings.
-    // `shapes` says which previews take their new colour.
-    function describe(shapes) {
-        const said = json('vt_describe', JSON.stringify(readControls()));
+    // `repaint` says which previews take their new colour.
+    function describe(repaint) {
+        const said = json('vt_describe', readControls());
         bars.forEach((bar, i) => {
             bar.setAttribute('aria-valuetext', said.bars[i]);
             bar.title = said.bars[i];
         });
-        [$('Shape1'), $('Shape2')].forEach((shape, i) => {
+        shapes.forEach((shape, i) => {
             shape.setAttribute('aria-description', said.previews[i].words);
-            if (shapes.includes(shape))
-                shape.style.backgroundColor = said.previews[i].color;
+            if (repaint.includes(shape)) shape.style.backgroundColor = said.previews[i].color;
         });
         const box = $('ContrastWarning');
         box.hidden = said.warnings.length === 0;
@@ -110,13 +130,14 @@
 
     // A bar's change repaints its own preview only, as the window's handlers do.
     function barChanged(bar) {
-        describe([textBars.includes(bar) ? $('Shape1') : $('Shape2')]);
+        const shape = textBars.includes(bar) ? shapes[0] : shapes[1];
+        if (core) describe([shape]);
+        else movedBeforeCore.add(shape);
     }
 
     function setBar(bar, value) {
-        const next = Math.min(constants.channel_max, Math.max(0, value));
-        if (Number(bar.value) === next)
-            return;
+        const next = Math.min(channelMax, Math.max(0, value));
+        if (Number(bar.value) === next) return;
         bar.value = String(next);
         barChanged(bar);
     }
@@ -129,25 +150,23 @@
 
     const channelList = (color) => [color.red, color.green, color.blue];
 
-    function showChoicesAndTexts(values) {
-        select('BootDefault', values.boot_default.value);
-        select('SelectionDefault', values.selection_default.value - 1);
-        values.entries.slice(0, constants.user_entries).forEach((entry, i) => {
-            setEdit(edits[i], entry.name);
-            setEdit(edits[constants.user_entries + i], entry.path);
-        });
-    }
-
     // The previews follow through the bars, as on the window.
     function showConfiguration(values) {
-        showChoicesAndTexts(values);
+        select('BootDefault', values.boot_default.value);
+        select('SelectionDefault', values.selection_default.value - 1);
+        values.entries.slice(0, userEntries).forEach((entry, i) => {
+            setEdit(edits[i], entry.name);
+            setEdit(pathEdits[i], entry.path);
+        });
         channelList(values.text_color).forEach((v, i) => setBar(textBars[i], v));
         channelList(values.background_color).forEach((v, i) => setBar(backgroundBars[i], v));
+        checkCard();
     }
 
     // --- Edits hold exactly what the file gets ----------------------------------------------
 
     function fitEdit(edit) {
+        if (!core) return; // fitted when the core comes
         const caret = edit.selectionStart;
         const before = fit(edit.value.slice(0, caret));
         const fitted = fit(edit.value);
@@ -162,17 +181,34 @@
         const firstLine = pasted.split(/\r\n|\r|\n/)[0];
         edit.setRangeText(firstLine, edit.selectionStart, edit.selectionEnd, 'end');
         fitEdit(edit);
+        edited(edit);
+    }
+
+    // After any change a person made to an edit.
+    function edited(edit) {
+        if (pathEdits.includes(edit)) {
+            checkCard();
+            run(() => complete(edit));
+        }
     }
 
     function setUpEdit(edit) {
-        edit.addEventListener('input', () => fitEdit(edit));
+        // Text being composed is not yet text: it is fitted once composed.
+        edit.addEventListener('input', (event) => {
+            if (event.isComposing) return;
+            fitEdit(edit);
+            edited(edit);
+        });
+        edit.addEventListener('compositionend', () => {
+            fitEdit(edit);
+            edited(edit);
+        });
         edit.addEventListener('paste', (event) => {
             event.preventDefault();
             insertFirstLine(edit, event.clipboardData.getData('text/plain'));
         });
         edit.addEventListener('drop', (event) => {
-            if (event.dataTransfer.files.length > 0)
-                return; // a file opens, as on the window
+            if (event.dataTransfer.files.length > 0) return; // a file opens, as on the window
             event.preventDefault();
             edit.focus();
             insertFirstLine(edit, event.dataTransfer.getData('text/plain'));
@@ -181,85 +217,118 @@
 
     // --- Scroll bars: steps of one on keys, arrows and clicks in the trough -----------------
 
-    const kThumbWidth = 15;
-
-    function onThumb(bar, x) {
+    // Where the thumb's centre lies on the screen, from the thumb's width in the style sheet.
+    function thumbCentre(bar) {
         const box = bar.getBoundingClientRect();
-        const centre = box.left + kThumbWidth / 2 +
-            (Number(bar.value) / constants.channel_max) * (box.width - kThumbWidth);
-        return Math.abs(x - centre) <= kThumbWidth / 2;
+        // The bar may be drawn smaller than laid out (a narrow screen zooms the window).
+        const scale = bar.offsetWidth ? box.width / bar.offsetWidth : 1;
+        const thumb = parseFloat(getComputedStyle(bar).getPropertyValue('--thumb')) * scale;
+        const border = bar.clientLeft * scale;
+        const track = box.width - 2 * border - thumb;
+        return {
+            x: box.left + border + thumb / 2 + (Number(bar.value) / channelMax) * track,
+            half: thumb / 2,
+        };
     }
 
+    // The browser's own keys do what the window's do, but for these: the window moves down and
+    // right alike, and pages by one.
+    const windowKeys = { ArrowDown: 1, PageDown: 1, ArrowUp: -1, PageUp: -1 };
+
     function setUpBar(bar) {
-        bar.min = '0';
-        bar.max = String(constants.channel_max);
-        bar.step = '1';
         bar.addEventListener('input', () => barChanged(bar));
         bar.addEventListener('keydown', (event) => {
-            const value = Number(bar.value);
-            const moves = {
-                ArrowRight: value + 1, ArrowDown: value + 1, PageDown: value + 1,
-                ArrowLeft: value - 1, ArrowUp: value - 1, PageUp: value - 1,
-                Home: 0, End: constants.channel_max,
-            };
-            if (!(event.key in moves))
-                return;
+            if (!(event.key in windowKeys)) return;
             event.preventDefault();
-            setBar(bar, moves[event.key]);
+            setBar(bar, Number(bar.value) + windowKeys[event.key]);
         });
-        // A press in the trough steps towards it; a press on the thumb drags it.
+        // A mouse press in the trough steps towards it; on the thumb it drags. A finger moves
+        // the bar where it touches, as the browser does.
         bar.addEventListener('mousedown', (event) => {
-            if (event.button !== 0 || onThumb(bar, event.clientX))
-                return;
+            if (event.button !== 0 || event.sourceCapabilities?.firesTouchEvents) return;
+            const thumb = thumbCentre(bar);
+            if (Math.abs(event.clientX - thumb.x) <= thumb.half) return;
             event.preventDefault();
             bar.focus();
-            const box = bar.getBoundingClientRect();
-            const thumb = box.left + kThumbWidth / 2 +
-                (Number(bar.value) / constants.channel_max) * (box.width - kThumbWidth);
-            setBar(bar, Number(bar.value) + (event.clientX > thumb ? 1 : -1));
+            setBar(bar, Number(bar.value) + (event.clientX > thumb.x ? 1 : -1));
         });
     }
 
     // --- Boxes --------------------------------------------------------------------------
 
+    const openBox = () => document.querySelector('dialog[open]');
+
     function showBox(dialog, message) {
-        if (message !== undefined)
-            dialog.querySelector('.box-text').textContent = message;
+        if (message !== undefined) dialog.querySelector('.box-text').textContent = message;
         return new Promise((resolve) => {
-            const ok = dialog.querySelector('.box-ok');
-            const close = () => dialog.close();
-            ok.addEventListener('click', close, { once: true });
-            dialog.addEventListener('close', () => {
-                ok.removeEventListener('click', close);
+            // A box closed and shown again at once still has the first closing's event to come:
+            // only a close that leaves the box shut is this showing's.
+            const closed = () => {
+                if (dialog.open) return;
+                dialog.removeEventListener('close', closed);
                 resolve();
-            }, { once: true });
+            };
+            dialog.addEventListener('close', closed);
             dialog.showModal();
-            ok.focus();
+            dialog.querySelector('.box-ok').focus();
         });
     }
 
     const showError = (message) => showBox($('ErrorBox'), message);
-    const anyBoxOpen = () => document.querySelector('dialog[open]') !== null;
+
+    // Every task a person starts ends in a box if it fails in a way no step foresaw.
+    function run(task) {
+        task().catch((error) => showError(String(error?.message || error)));
+    }
+
+    // While a box is open it has the keys: focus stays on its OK, and the browser's own open
+    // and save dialogs stay shut, as they would cover the box.
+    function setUpBoxes() {
+        document.querySelectorAll('dialog').forEach((dialog) => {
+            dialog.addEventListener('cancel', () => dialog.close());
+            dialog.querySelector('.box-ok').addEventListener('click', () => dialog.close());
+        });
+        document.addEventListener('keydown', (event) => {
+            const box = openBox();
+            if (!box) return;
+            if (event.key === 'Tab') {
+                event.preventDefault();
+                box.querySelector('.box-ok').focus();
+            } else if (shortcut(event)) {
+                event.preventDefault();
+            }
+        });
+    }
+
+    // --- Waiting for the core ------------------------------------------------------------
+
+    // A task that needs the core runs when it is there; before, the page says why not.
+    async function withCore(task) {
+        if (core) return task();
+        if (coreFailure) return showError(coreFailure);
+        return showBox($('NoticeBox'), sayStarting);
+    }
 
     // --- Make boot.ini --------------------------------------------------------------------
 
     // A refused save, by the name of the browser's exception, in the window's words.
-    const writeError = (error, file) => json('vt_write_error',
-        JSON.stringify({ name: error.name, file, message: error.message || '' })).message;
+    const writeError = (error, file) =>
+        json('vt_write_error', { name: error.name, file, message: error.message || '' }).message;
 
     async function saveWithPicker(bytes) {
         let handle;
         try {
             handle = await window.showSaveFilePicker({
                 suggestedName: 'boot.ini',
-                types: [{
-                    description: 'Gp32 boot configuration (boot.ini)',
-                    accept: { 'application/octet-stream': ['.ini'] },
-                }],
+                types: [
+                    {
+                        description: 'Gp32 boot configuration (boot.ini)',
+                        accept: { 'application/octet-stream': ['.ini'] },
+                    },
+                ],
             });
         } catch (error) {
-            if (error.name === 'AbortError')
-                return false; // cancelled: nothing written, nothing shown
+            if (error.name === 'AbortError') return false; // cancelled: nothing written, nothing shown
             throw error;
         }
         try {
@@ -292,8 +361,7 @@
         }
         if (typeof window.showSaveFilePicker === 'function') {
             try {
-                if (!(await saveWithPicker(bytes)))
-                    return;
+                if (!(await saveWithPicker(bytes))) return;
             } catch (error) {
                 await showError(writeError(error, 'boot.ini'));
                 return;
@@ -313,83 +381,396 @@
             return;
         }
         showConfiguration(read.configuration);
-        if (read.notice)
-            await showBox($('NoticeBox'), read.notice);
+        if (read.notice) await showBox($('NoticeBox'), read.notice);
     }
+
+    const isBootIni = (name) => name.toLowerCase() === 'boot.ini';
+
+    // A folder is the card (or a copy of it): it becomes the card, and its boot.ini opens. Of
+    // several files, the first boot.ini opens; one file opens whatever its name.
+    async function dropped(entries, files) {
+        const folder = entries.find((entry) => entry && entry.isDirectory);
+        if (folder) {
+            await useCard(folder);
+            return;
+        }
+        if (files.length === 1) {
+            await openFile(files[0]);
+            return;
+        }
+        const bootIni = files.find((file) => isBootIni(file.name));
+        if (bootIni) await openFile(bootIni);
+        else await showBox($('NoticeBox'), words.which_file);
+    }
+
+    const shortcut = (event) =>
+        (event.ctrlKey || event.metaKey) &&
+        !event.altKey &&
+        ['o', 's'].includes(event.key.toLowerCase());
 
     function setUpOpening() {
         const picker = $('OpenFile');
         picker.addEventListener('change', () => {
             const file = picker.files[0];
             picker.value = '';
-            if (file)
-                openFile(file);
+            if (file) run(() => openFile(file));
         });
-        const carriesFiles = (event) => event.dataTransfer && Array.from(event.dataTransfer.types).includes('Files');
+        const carriesFiles = (event) =>
+            event.dataTransfer && Array.from(event.dataTransfer.types).includes('Files');
         document.addEventListener('dragover', (event) => {
-            if (!carriesFiles(event))
-                return;
+            if (!carriesFiles(event)) return;
             event.preventDefault();
             event.dataTransfer.dropEffect = 'copy';
         });
         document.addEventListener('drop', (event) => {
-            if (!carriesFiles(event))
-                return;
+            if (!carriesFiles(event)) return;
             event.preventDefault();
-            const files = event.dataTransfer.files;
-            if (files.length === 1 && !anyBoxOpen())
-                setTimeout(() => openFile(files[0]), 0);
+            if (openBox()) return;
+            // What was dropped can be read only while the drop lasts: take it now, open it after.
+            const entries = Array.from(event.dataTransfer.items)
+                .filter((item) => item.kind === 'file')
+                .map((item) => (item.webkitGetAsEntry ? item.webkitGetAsEntry() : null));
+            const files = Array.from(event.dataTransfer.files);
+            setTimeout(() => run(() => withCore(() => dropped(entries, files))), 0);
         });
         document.addEventListener('keydown', (event) => {
-            if (!(event.ctrlKey || event.metaKey) || event.altKey || anyBoxOpen())
-                return;
-            const key = event.key.toLowerCase();
-            if (key === 'o') {
-                event.preventDefault();
-                picker.click();
-            } else if (key === 's') {
-                event.preventDefault();
-                makeBootIni();
+            if (!shortcut(event) || openBox()) return;
+            event.preventDefault();
+            if (event.key.toLowerCase() === 'o') run(() => withCore(async () => picker.click()));
+            else run(() => withCore(makeBootIni));
+        });
+    }
+
+    // --- The card ------------------------------------------------------------------------
+
+    // What the page knows of the card: the folder dropped, and the folders listed so far, named
+    // by their names from the card's top joined by '/'. The core answers from these listings and
+    // says which folder it still needs; the page lists it and asks again.
+    let card = null;
+
+    function newCard(root) {
+        return {
+            name: root.name,
+            folders: {}, // listed: [{name, folder}], or null when it cannot be listed
+            entries: new Map([['', root]]), // every entry seen, by its name from the top
+            listing: new Map(), // folders being listed
+        };
+    }
+
+    const childKey = (key, name) => (key ? `${key}/${name}` : name);
+
+    // A folder's entries, a batch at a time as the browser gives them.
+    function readFolder(folder) {
+        return new Promise((resolve, reject) => {
+            const reader = folder.createReader();
+            const all = [];
+            const next = () =>
+                reader.readEntries((batch) => {
+                    if (batch.length === 0) {
+                        resolve(all);
+                        return;
+                    }
+                    all.push(...batch);
+                    next();
+                }, reject);
+            next();
+        });
+    }
+
+    // The listing of a folder, remembering every entry in it. Only what lies below the folder
+    // dropped can be reached: the browser gives no way out of it.
+    async function listing(current, key) {
+        const folder = current.entries.get(key);
+        if (!folder || !folder.isDirectory) return null;
+        try {
+            const entries = await readFolder(folder);
+            entries.forEach((entry) => current.entries.set(childKey(key, entry.name), entry));
+            return entries.map((entry) => ({ name: entry.name, folder: entry.isDirectory }));
+        } catch {
+            return null;
+        }
+    }
+
+    function listFolder(current, key) {
+        if (key in current.folders) return Promise.resolve();
+        if (!current.listing.has(key)) {
+            current.listing.set(
+                key,
+                listing(current, key).then((entries) => {
+                    current.folders[key] = entries;
+                    current.listing.delete(key);
+                }),
+            );
+        }
+        return current.listing.get(key);
+    }
+
+    function showMarks(answers) {
+        pathEdits.forEach((edit, i) => {
+            const said = answers ? answers[i].words : '';
+            const mark = marks[i];
+            mark.hidden = !said;
+            edit.classList.toggle('missing', Boolean(said));
+            if (said) {
+                mark.title = said;
+                mark.setAttribute('aria-label', said);
+                edit.setAttribute('aria-describedby', mark.id);
+            } else {
+                mark.removeAttribute('title');
+                mark.removeAttribute('aria-label');
+                edit.removeAttribute('aria-describedby');
             }
         });
     }
 
+    // The marks for the paths as they are now, once every folder they need is listed.
+    async function checkPaths() {
+        for (;;) {
+            const current = card;
+            if (!current || !core) {
+                showMarks(null);
+                return;
+            }
+            const said = json('vt_card_check', {
+                paths: pathEdits.map((edit) => edit.value),
+                root: current.name,
+                folders: current.folders,
+            });
+            if (said.error) throw new Error(said.error.message);
+            showMarks(said.entries);
+            if (said.to_list.length === 0) return;
+            await Promise.all(said.to_list.map((key) => listFolder(current, key)));
+            if (card !== current) return;
+        }
+    }
+
+    const checkCard = () => run(checkPaths);
+
+    // --- Completion from the card ----------------------------------------------------------
+
+    const list = $('PathList');
+    let offered = null; // {edit, proposals, active}
+
+    function closeList() {
+        if (!offered) return;
+        offered.edit.setAttribute('aria-expanded', 'false');
+        offered.edit.removeAttribute('aria-activedescendant');
+        list.hidden = true;
+        list.replaceChildren();
+        offered = null;
+    }
+
+    function highlight(index) {
+        offered.active = index;
+        Array.from(list.children).forEach((option, i) => {
+            option.setAttribute('aria-selected', String(i === index));
+            if (i === index) option.scrollIntoView({ block: 'nearest' });
+        });
+        offered.edit.setAttribute('aria-activedescendant', `PathOption${index}`);
+    }
+
+    function offer(edit, proposals) {
+        closeList();
+        if (proposals.length === 0 || (proposals.length === 1 && proposals[0] === edit.value))
+            return;
+        offered = { edit, proposals, active: -1 };
+        list.replaceChildren(
+            ...proposals.map((proposal, i) => {
+                const option = document.createElement('li');
+                option.id = `PathOption${i}`;
+                option.setAttribute('role', 'option');
+                option.setAttribute('aria-selected', 'false');
+                option.textContent = proposal;
+                return option;
+            }),
+        );
+        list.style.left = `${edit.offsetLeft}px`;
+        list.style.top = `${edit.offsetTop + edit.offsetHeight}px`;
+        list.style.minWidth = `${edit.offsetWidth}px`;
+        list.hidden = false;
+        // Long names stay within the window: the list moves left rather than past its edge.
+        const beyond = list.offsetLeft + list.offsetWidth - list.offsetParent.clientWidth;
+        if (beyond > 0) list.style.left = `${Math.max(0, edit.offsetLeft - beyond)}px`;
+        edit.setAttribute('aria-expanded', 'true');
+    }
+
+    // Proposals for what the edit holds now, once the folder being typed in is listed.
+    async function complete(edit) {
+        for (;;) {
+            const current = card;
+            const typed = edit.value;
+            if (!current || !core) {
+                closeList();
+                return;
+            }
+            const said = json('vt_card_complete', { typed, folders: current.folders });
+            if (said.error) throw new Error(said.error.message);
+            if (said.to_list === null) {
+                // An answer to text that has changed since, or to an edit left, is of no use.
+                if (edit.value === typed && document.activeElement === edit)
+                    offer(edit, said.proposals);
+                return;
+            }
+            await listFolder(current, said.to_list);
+            if (card !== current || edit.value !== typed) return;
+        }
+    }
+
+    // A proposal taken: a folder is typed on into, and what it holds is offered.
+    function take(proposal) {
+        const { edit } = offered;
+        closeList();
+        edit.value = proposal;
+        edit.setSelectionRange(proposal.length, proposal.length);
+        fitEdit(edit);
+        edited(edit);
+    }
+
+    function setUpCompletion() {
+        pathEdits.forEach((edit) => {
+            edit.addEventListener('keydown', (event) => {
+                const open = offered && offered.edit === edit;
+                if (event.key === 'ArrowDown' && !event.altKey) {
+                    event.preventDefault();
+                    if (!open) run(() => complete(edit));
+                    else highlight(Math.min(offered.active + 1, offered.proposals.length - 1));
+                } else if (event.key === 'ArrowUp' && open) {
+                    event.preventDefault();
+                    highlight(Math.max(offered.active - 1, 0));
+                } else if (event.key === 'Enter' && open && offered.active >= 0) {
+                    event.preventDefault();
+                    take(offered.proposals[offered.active]);
+                } else if (event.key === 'Escape' && open) {
+                    event.preventDefault();
+                    closeList();
+                }
+            });
+            edit.addEventListener('blur', closeList);
+        });
+        // A press on a proposal keeps the focus in the edit, and takes the proposal.
+        list.addEventListener('mousedown', (event) => event.preventDefault());
+        list.addEventListener('click', (event) => {
+            const option = event.target.closest('[role="option"]');
+            if (option && offered)
+                take(offered.proposals[Number(option.id.slice('PathOption'.length))]);
+        });
+        marks.forEach((mark, i) => mark.addEventListener('click', () => pathEdits[i].focus()));
+    }
+
+    // The card is a folder dropped on the page: it is listed from its top, its boot.ini opens.
+    async function useCard(root) {
+        closeList();
+        const current = newCard(root);
+        card = current;
+        await listFolder(current, '');
+        const top = current.folders[''] || [];
+        const bootIni = top.find((entry) => !entry.folder && isBootIni(entry.name));
+        if (bootIni) {
+            const entry = current.entries.get(bootIni.name);
+            const file = await new Promise((resolve, reject) => entry.file(resolve, reject));
+            await openFile(file);
+        }
+        checkCard();
+    }
+
+    // Back from elsewhere, the card may hold other files: what was listed is listed again, and
+    // the marks follow.
+    async function relistCard() {
+        const current = card;
+        if (!current) return;
+        const fresh = {};
+        await Promise.all(
+            Object.keys(current.folders).map(async (key) => {
+                fresh[key] = await listing(current, key);
+            }),
+        );
+        if (card !== current) return;
+        current.folders = fresh;
+        await checkPaths();
+    }
+
     // --- Start-up -----------------------------------------------------------------------
 
-    let constants = null;
-
-    function start(module) {
+    // The core arrived: it takes over the words, fits what was typed meanwhile, and describes
+    // the values.
+    function coreArrived(module) {
         core = module;
-        constants = json('vt_constants');
-        const words = json('vt_page_words');
+        words = json('vt_page_words');
         document.title = words.caption;
         $('Caption').textContent = words.caption;
         $('DoneCaption').textContent = words.done_caption;
         $('DoneText').textContent = words.done;
         edits.forEach((edit, i) => edit.setAttribute('aria-label', words.edits[i]));
-
-        radioGroup($('RadioGroup1'), 'BootDefault', [], words.boot_default_marks);
-        const fixed = words.entries.slice(constants.user_entries + 1);
-        radioGroup($('RadioGroup2'), 'SelectionDefault',
-            [...new Array(constants.user_entries).fill(''), ...fixed], words.selection_default_marks);
-        edits.forEach(setUpEdit);
-        bars.forEach(setUpBar);
-
-        // The start values, set before any handler would run: the background preview keeps the
-        // shape's own white until its bars move.
-        const values = json('vt_defaults');
-        showChoicesAndTexts(values);
-        channelList(values.text_color).forEach((v, i) => { textBars[i].value = String(v); });
-        channelList(values.background_color).forEach((v, i) => { backgroundBars[i].value = String(v); });
-        describe([]);
-
-        $('Button1').addEventListener('click', () => makeBootIni());
-        setUpOpening();
-        document.querySelectorAll('dialog').forEach((dialog) =>
-            dialog.addEventListener('cancel', () => dialog.close()));
-        document.body.dataset.ready = 'true';
-        edits[0].focus();
+        document
+            .querySelectorAll('input[name="BootDefault"]')
+            .forEach((radio, i) => radio.setAttribute('aria-label', words.boot_default_marks[i]));
+        document.querySelectorAll('input[name="SelectionDefault"]').forEach((radio, i) => {
+            radio.setAttribute('aria-label', words.selection_default_marks[i]);
+            if (i >= userEntries) radio.nextSibling.textContent = words.entries[i + 1];
+        });
+        edits.forEach(fitEdit);
+        describe([...movedBeforeCore]);
+        document.body.dataset.core = 'ready';
+        performance.mark('veltrane-core');
+        checkCard();
     }
 
-    VeltraneCore().then(start);
-}());
+    function coreFailed(message) {
+        if (coreFailure) return;
+        core = null;
+        coreFailure = message;
+        document.body.dataset.core = 'failed';
+        if (!openBox()) run(() => showError(message));
+    }
+
+    // The core compiles in the background while the page is already in use.
+    function loadCore() {
+        if (typeof WebAssembly !== 'object') {
+            coreFailed(sayNoWebAssembly);
+            return;
+        }
+        const script = document.createElement('script');
+        script.src = 'veltrane-core.js';
+        script.addEventListener('error', () => coreFailed(sayCoreMissing));
+        script.addEventListener('load', () => {
+            if (typeof window.VeltraneCore !== 'function') {
+                coreFailed(sayCoreMissing);
+                return;
+            }
+            window
+                .VeltraneCore()
+                .then(coreArrived)
+                .catch(() => coreFailed(sayCoreMissing));
+        });
+        document.head.append(script);
+    }
+
+    // Served over https (or from this computer), the page can be installed as an app and keeps
+    // working offline. From a folder on disk it stays a page: browsers fetch no manifest there.
+    function offerInstalling() {
+        if (!window.isSecureContext || location.protocol === 'file:') return;
+        const manifest = document.createElement('link');
+        manifest.rel = 'manifest';
+        manifest.href = 'manifest.webmanifest';
+        document.head.append(manifest);
+        if (!('serviceWorker' in navigator)) return;
+        window.addEventListener('load', () => {
+            navigator.serviceWorker.register('sw.js').catch(() => {
+                // Without it the page works as before, online.
+            });
+        });
+    }
+
+    edits.forEach(setUpEdit);
+    bars.forEach(setUpBar);
+    setUpBoxes();
+    setUpOpening();
+    setUpCompletion();
+    $('Button1').addEventListener('click', () => run(() => withCore(makeBootIni)));
+    window.addEventListener('focus', () => run(relistCard));
+    edits[0].focus();
+    document.body.dataset.ready = 'true';
+    performance.mark('veltrane-ready');
+    loadCore();
+    offerInstalling();
+})();

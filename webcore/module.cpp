@@ -65,4 +65,12 @@ EMSCRIPTEN_KEEPALIVE const char* vt_write_error(const char* failure) {
     return Result(veltrane::page::WriteError(failure));
 }
 
+EMSCRIPTEN_KEEPALIVE const char* vt_card_check(const char* request) {
+    return Result(veltrane::page::CardCheck(request));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* vt_card_complete(const char* request) {
+    return Result(veltrane::page::CardComplete(request));
+}
+
 } // extern "C"

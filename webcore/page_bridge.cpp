@@ -3,9 +3,11 @@
 
 #include "errors/file_error.h"
 #include "errors/request_error.h"
+#include "format/ansi_code_page.h"
 #include "format/boot_configuration.h"
 #include "format/boot_ini_bytes.h"
 #include "format/boot_ini_parser.h"
+#include "format/card_path.h"
 #include "format/radio_arrangement.h"
 #include "format/screen_color.h"
 #include "format/text_rule.h"
@@ -14,7 +16,10 @@
 #include "words/warning_words.h"
 
 #include "json/configuration_json.h"
+#include <algorithm>
 #include <cerrno>
+#include <map>
+#include <optional>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -103,6 +108,57 @@ FileFacts BrowserFailure(const std::string& name, const std::string& file,
             .detail = message.empty() ? name : message};
 }
 
+// A folder as the page names it in its listings: the card's names from the root, joined by '/'
+// (which no name on a card holds); "" for the root.
+std::string FolderKey(const std::vector<std::string>& folder) {
+    std::string key;
+    for (const std::string& name : folder)
+        key += (key.empty() ? "" : "/") + name;
+    return key;
+}
+
+// The card as far as the page has listed it: "folders" maps each listed folder to its entries
+// ({"name", "folder"}), or to null when it could not be listed. A folder it lacks is one to list.
+class ListedCard : public CardContents {
+public:
+    explicit ListedCard(const rapidjson::Document& request) {
+        if (!request.HasMember("folders") || !request["folders"].IsObject())
+            throw RequestError("folders", "an object of listings");
+        for (const auto& folder : request["folders"].GetObject()) {
+            const std::string key(folder.name.GetString(), folder.name.GetStringLength());
+            if (folder.value.IsNull()) {
+                listed_[key] = std::nullopt;
+                continue;
+            }
+            if (!folder.value.IsArray())
+                throw RequestError("folders[\"" + key + "\"]", "a list of entries or null");
+            std::vector<CardEntry>& entries = listed_[key].emplace();
+            for (const auto& entry : folder.value.GetArray()) {
+                if (!entry.IsObject() || !entry.HasMember("name") || !entry["name"].IsString() ||
+                    !entry.HasMember("folder") || !entry["folder"].IsBool())
+                    throw RequestError("folders[\"" + key + "\"]",
+                                       "entries of a name and a folder flag");
+                entries.push_back({{entry["name"].GetString(), entry["name"].GetStringLength()},
+                                   entry["folder"].GetBool()});
+            }
+        }
+    }
+
+    const std::vector<CardEntry>* Entries(const std::vector<std::string>& folder) override {
+        const auto listed = listed_.find(FolderKey(folder));
+        return listed != listed_.end() && listed->second ? &*listed->second : nullptr;
+    }
+
+    // Whether a folder the core could not see is one the page has yet to list, rather than one
+    // it could not.
+    bool Unlisted(const std::vector<std::string>& folder) const {
+        return !listed_.contains(FolderKey(folder));
+    }
+
+private:
+    std::map<std::string, std::optional<std::vector<CardEntry>>> listed_;
+};
+
 } // namespace
 
 std::string Constants() {
@@ -155,6 +211,8 @@ std::string PageWords() {
         w.String(words::kDone);
         w.Key("done_caption");
         w.String(words::kDoneCaption);
+        w.Key("which_file");
+        w.String(words::kWhichFileToOpen);
         w.EndObject();
     });
 }
@@ -265,6 +323,89 @@ std::string WriteError(std::string_view failure) {
                                         : std::string();
         return ErrorJson(
             FileError(BrowserFailure(StringMember(d, "name"), StringMember(d, "file"), message)));
+    } catch (const Error& error) {
+        return ErrorReply(error);
+    }
+}
+
+std::string CardCheck(std::string_view request) {
+    try {
+        const rapidjson::Document d = Parsed(request);
+        const std::string root = StringMember(d, "root");
+        if (!d.HasMember("paths") || !d["paths"].IsArray() || d["paths"].Size() != kUserEntries)
+            throw RequestError("paths", "a list of " + std::to_string(kUserEntries) + " texts");
+        BootConfiguration c = DefaultBootConfiguration();
+        for (std::size_t i = 0; i < kUserEntries; ++i) {
+            const auto& path = d["paths"][static_cast<rapidjson::SizeType>(i)];
+            if (!path.IsString())
+                throw RequestError("paths", "a list of " + std::to_string(kUserEntries) + " texts");
+            c.EntryPaths[i] = Utf8ToAnsi({path.GetString(), path.GetStringLength()});
+        }
+        ListedCard card(d);
+        std::array<OnCard, kUserEntries> onCard{};
+        std::vector<std::string> toList;
+        for (std::size_t i = 0; i < kUserEntries; ++i) {
+            const auto names = CardPathNames(c.EntryPaths[i]);
+            if (!names) {
+                onCard[i] = OnCard::Unknown;
+                continue;
+            }
+            const CardLookup lookup = LookUpOnCard(card, *names);
+            onCard[i] = lookup.answer;
+            if (lookup.answer == OnCard::Unknown && card.Unlisted(lookup.toList) &&
+                std::find(toList.begin(), toList.end(), FolderKey(lookup.toList)) == toList.end())
+                toList.push_back(FolderKey(lookup.toList));
+        }
+        std::array<std::string, kUserEntries> sentences;
+        for (const Warning& warning : CardWarnings(c, onCard, root))
+            sentences[static_cast<std::size_t>(warning.field.entry - 1)] = words::Sentence(warning);
+        return Json([&](Writer& w) {
+            w.StartObject();
+            w.Key("entries");
+            w.StartArray();
+            for (std::size_t i = 0; i < kUserEntries; ++i) {
+                w.StartObject();
+                w.Key("on_card");
+                if (onCard[i] == OnCard::Unknown)
+                    w.Null();
+                else
+                    w.Bool(onCard[i] == OnCard::Yes);
+                w.Key("words");
+                String(w, sentences[i]);
+                w.EndObject();
+            }
+            w.EndArray();
+            w.Key("to_list");
+            w.StartArray();
+            for (const std::string& key : toList)
+                String(w, key);
+            w.EndArray();
+            w.EndObject();
+        });
+    } catch (const Error& error) {
+        return ErrorReply(error);
+    }
+}
+
+std::string CardComplete(std::string_view request) {
+    try {
+        const rapidjson::Document d = Parsed(request);
+        ListedCard card(d);
+        const CardCompletion completion = CompleteOnCard(card, StringMember(d, "typed"));
+        return Json([&](Writer& w) {
+            w.StartObject();
+            w.Key("proposals");
+            w.StartArray();
+            for (const std::string& proposal : completion.proposals)
+                String(w, proposal);
+            w.EndArray();
+            w.Key("to_list");
+            if (completion.toList && card.Unlisted(*completion.toList))
+                String(w, FolderKey(*completion.toList));
+            else
+                w.Null();
+            w.EndObject();
+        });
     } catch (const Error& error) {
         return ErrorReply(error);
     }

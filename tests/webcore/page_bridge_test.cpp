@@ -95,5 +95,151 @@ TEST(PageBridgeTest, arrangesARadioGroupAsTheWindowDoes) {
               nlohmann::json({{"left", 8}, {"top", 337}, {"width", 319}, {"height", 40}}));
 }
 
+// A card as the page lists it: the root and gpmm known, games not yet, broken unreadable.
+nlohmann::json CardListing() {
+    const auto entry = [](const char* name, bool folder) {
+        return nlohmann::json{{"name", name}, {"folder", folder}};
+    };
+    return {{"",
+             {entry("GPMM", true), entry("Games", true), entry("Broken", true),
+              entry("boot.ini", false), entry("readme.fxe", false)}},
+            {"GPMM", {entry("GPFM.FXE", false), entry("pclink.fxe", false), entry("Comi", true)}},
+            {"Broken", nullptr}};
+}
+
+struct CardCheckCase {
+    const char* name;
+    std::string path;
+    nlohmann::json onCard;
+    std::string words;
+    std::vector<std::string> toList;
+
+    friend void PrintTo(const CardCheckCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PageCardCheckTest : public testing::TestWithParam<CardCheckCase> {};
+
+// Each case stands in entry 2; the other entries hold paths that need nothing listed.
+TEST_P(PageCardCheckTest, answersAsTheWindowsMarksDo) {
+    const nlohmann::json request = {
+        {"paths", {"", GetParam().path, "c:\\other.fxe", "gp:\\GPMM\\pclink.fxe"}},
+        {"root", "card"},
+        {"folders", CardListing()}};
+    const nlohmann::json reply = nlohmann::json::parse(page::CardCheck(request.dump()));
+    ASSERT_TRUE(reply.contains("entries")) << reply.dump();
+    EXPECT_EQ(reply["entries"][1]["on_card"], GetParam().onCard);
+    EXPECT_EQ(reply["entries"][1]["words"], GetParam().words);
+    EXPECT_EQ(reply["to_list"], nlohmann::json(GetParam().toList));
+    for (const int other : {0, 2})
+        EXPECT_EQ(reply["entries"][other], nlohmann::json({{"on_card", nullptr}, {"words", ""}}));
+    EXPECT_EQ(reply["entries"][3], nlohmann::json({{"on_card", true}, {"words", ""}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, PageCardCheckTest,
+    testing::Values(
+        CardCheckCase{"onCardInAnyCase", "GP:\\gpmm\\gpfm.fxe", true, "", {}},
+        CardCheckCase{"missing",
+                      "gp:\\gpmm\\os9xgp.fxe",
+                      false,
+                      "Entry 2's file gp:\\gpmm\\os9xgp.fxe is not on the card in card.",
+                      {}},
+        CardCheckCase{"aFolderIsNoFile",
+                      "gp:\\gpmm\\comi",
+                      false,
+                      "Entry 2's file gp:\\gpmm\\comi is not on the card in card.",
+                      {}},
+        CardCheckCase{"aFileIsNoFolder",
+                      "gp:\\readme.fxe\\x.fxe",
+                      false,
+                      "Entry 2's file gp:\\readme.fxe\\x.fxe is not on the card in card.",
+                      {}},
+        CardCheckCase{"aFolderYetToList", "gp:\\games\\a\\b.fxe", nullptr, "", {"Games"}},
+        // A folder that could not be listed is never asked for again: no answer, no mark.
+        CardCheckCase{"anUnreadableFolder", "gp:\\broken\\x.fxe", nullptr, "", {}},
+        CardCheckCase{"noCardPath", "\\gpmm\\gpfm.fxe", nullptr, "", {}},
+        CardCheckCase{"theCardItself", "gp:\\", nullptr, "", {}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(PageBridgeTest, checksNothingUntilTheRootIsListed) {
+    const nlohmann::json request = {{"paths", {"gp:\\a.fxe", "gp:\\b\\c.fxe", "", "x"}},
+                                    {"root", "card"},
+                                    {"folders", {{"x", nullptr}}}};
+    const nlohmann::json reply = nlohmann::json::parse(page::CardCheck(request.dump()));
+    EXPECT_EQ(reply["to_list"], nlohmann::json({""}));
+    for (const auto& entry : reply["entries"])
+        EXPECT_EQ(entry["on_card"], nullptr);
+}
+
+struct CompletionCase {
+    const char* name;
+    std::string typed;
+    std::vector<std::string> proposals;
+    nlohmann::json toList;
+
+    friend void PrintTo(const CompletionCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PageCardCompletionTest : public testing::TestWithParam<CompletionCase> {};
+
+TEST_P(PageCardCompletionTest, proposesTheCardsOwnSpelling) {
+    const nlohmann::json request = {{"typed", GetParam().typed}, {"folders", CardListing()}};
+    const nlohmann::json reply = nlohmann::json::parse(page::CardComplete(request.dump()));
+    EXPECT_EQ(reply["proposals"], nlohmann::json(GetParam().proposals)) << reply.dump();
+    EXPECT_EQ(reply["to_list"], GetParam().toList);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, PageCardCompletionTest,
+    testing::Values(
+        CompletionCase{"aFolderInAnyCase", "gp:\\g", {"gp:\\Games\\", "gp:\\GPMM\\"}, nullptr},
+        CompletionCase{"insideAFolder",
+                       "gp:\\gpmm\\",
+                       {"gp:\\GPMM\\Comi\\", "gp:\\GPMM\\GPFM.FXE", "gp:\\GPMM\\pclink.fxe"},
+                       nullptr},
+        CompletionCase{
+            "onItsWayToACardPath",
+            "GP",
+            {"gp:\\boot.ini", "gp:\\Broken\\", "gp:\\Games\\", "gp:\\GPMM\\", "gp:\\readme.fxe"},
+            nullptr},
+        CompletionCase{"aFolderYetToList", "gp:\\games\\x", {}, "Games"},
+        CompletionCase{"anUnreadableFolder", "gp:\\broken\\", {}, nullptr},
+        CompletionCase{"noCardPath", "c:\\", {}, nullptr}),
+    [](const auto& info) { return info.param.name; });
+
+struct CardRequestCase {
+    const char* name;
+    std::string request;
+    std::string message;
+
+    friend void PrintTo(const CardRequestCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PageCardRequestTest : public testing::TestWithParam<CardRequestCase> {};
+
+TEST_P(PageCardRequestTest, aMalformedRequestIsTheCoresRequestError) {
+    const nlohmann::json reply =
+        nlohmann::json::parse(GetParam().request.find("typed") != std::string::npos
+                                  ? page::CardComplete(GetParam().request)
+                                  : page::CardCheck(GetParam().request));
+    EXPECT_EQ(reply["error"]["kind"], "request");
+    EXPECT_EQ(reply["error"]["message"], GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, PageCardRequestTest,
+    testing::Values(
+        CardRequestCase{"threePaths", R"({"paths": ["", "", ""], "root": "c", "folders": {}})",
+                        "The page's request is not one the core reads: paths should be a list of "
+                        "4 texts."},
+        CardRequestCase{
+            "anEntryWithoutItsKind", R"({"typed": "gp:\\", "folders": {"": [{"name": "a"}]}})",
+            "The page's request is not one the core reads: folders[\"\"] should be entries "
+            "of a name and a folder flag."},
+        CardRequestCase{"noListings", R"({"typed": "gp:\\"})",
+                        "The page's request is not one the core reads: folders should be an "
+                        "object of listings."}),
+    [](const auto& info) { return info.param.name; });
+
 } // namespace
 } // namespace veltrane

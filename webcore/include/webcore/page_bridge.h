@@ -29,6 +29,15 @@ std::string Fit(std::string_view utf8);
 std::string Describe(std::string_view configuration);
 // Where a radio group of the given size puts its buttons.
 std::string Arrange(std::string_view group);
+// The entries' paths against a card the page lists itself, from the request {"paths": [four
+// texts], "root": the card's name, "folders": {folder: [{"name", "folder"}] or null}}, folders
+// named by the card's names joined by '/' ("" is the root, null could not be listed):
+// {"entries": [{"on_card": true, false or null, "words": the mark's sentence or ""}],
+//  "to_list": [folders the page has yet to list before the answers are whole]}.
+std::string CardCheck(std::string_view request);
+// What completes a path being typed, from {"typed", "folders"} as above:
+// {"proposals": [...], "to_list": a folder to list first, or null}.
+std::string CardComplete(std::string_view request);
 // A save the browser refused, by the name of its DOMException: the error as the window says it.
 std::string WriteError(std::string_view failure);
 

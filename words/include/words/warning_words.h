@@ -31,6 +31,11 @@ std::string FromFileRefusal(const std::string& file, const Warning& warning,
 std::string NotABootIniQuestion(const std::string& file);
 std::string NotABootIniRefusal(const std::string& file, const std::string& option);
 
+// When several files are dropped and none of them is a boot.ini by its name.
+inline constexpr char kWhichFileToOpen[] =
+    "None of the files dropped is named boot.ini: drop the boot.ini to open, or the card's "
+    "folder that holds it.";
+
 // The confirmation of a save, and its caption.
 inline constexpr char kDone[] = "Done.";
 inline constexpr char kDoneCaption[] = "!";
