@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
-// How soon the page is ready, side by side in one run with two floors: a blank page's load, and
-// the same page without its script (the window as HTML and CSS alone). Ready means the controls
+// How soon the page is ready, side by side in one run with its floors: a blank page, and the
+// same page without its script (the window as HTML and CSS alone). Ready means the controls
 // are on the screen with their start values and their handlers: the later of the first
-// contentful paint and the mark app.js sets once the controls are wired. Headless Chromium,
-// from file://, a new tab per load, the three kinds of load taking turns.
+// contentful paint and the mark app.js sets once the controls are wired. A blank page's load
+// event comes before any frame is drawn, so the floor the goal is judged by is the blank page
+// with one word on it, at its first contentful paint: the soonest any page is seen. Headless
+// Chromium, from file://, a new tab per load, the kinds of load taking turns.
 // Usage: node bench/page_ready.mjs --web DIR --chromium PATH [--runs N] [--readme README.md]
 import {
     cpSync,
@@ -32,6 +34,7 @@ const scratch = mkdtempSync(join(tmpdir(), 'veltrane-ready-'));
 const page = join(scratch, 'page');
 cpSync(options.web, page, { recursive: true });
 writeFileSync(join(page, 'blank.html'), '<!DOCTYPE html>\n<title>blank</title>\n');
+writeFileSync(join(page, 'word.html'), '<!DOCTYPE html>\n<title>blank</title>\n<p>Veltrane</p>\n');
 const html = readFileSync(join(page, 'index.html'), 'utf8');
 writeFileSync(join(page, 'noscript.html'), html.replace(/<script[^>]*><\/script>\n?/g, ''));
 
@@ -67,14 +70,16 @@ async function measure(name, ready) {
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const times = { blank: [], noscript: [], page: [], core: [] };
+const times = { blank: [], word: [], noscript: [], page: [], core: [] };
 // One load of each first, unmeasured: the files come from the disk's cache alike after it.
 for (let i = 0; i <= runs; ++i) {
     const blank = await measure('blank.html', 'load');
+    const word = await measure('word.html', 'paint');
     const noscript = await measure('noscript.html', 'paint');
     const ours = await measure('index.html', 'page');
     if (i === 0) continue;
     times.blank.push(blank);
+    times.word.push(word);
     times.noscript.push(noscript);
     times.page.push(ours.ready);
     times.core.push(ours.core);
@@ -83,15 +88,17 @@ await browser.close();
 
 const goal = (ratio, limit) =>
     `${ratio.toFixed(2)}x  (goal <= ${limit}x: ${ratio <= limit ? 'met' : 'MISSED'})`;
-const [blank, noscript, ours, core] = ['blank', 'noscript', 'page', 'core'].map((k) =>
+const [blank, word, noscript, ours, core] = ['blank', 'word', 'noscript', 'page', 'core'].map((k) =>
     median(times[k]),
 );
 console.log(`\nThe page in Chromium from file://, median of ${runs} loads, ms after navigation`);
 console.log(`blank page loaded          ${blank.toFixed(1).padStart(7)}`);
+console.log(`blank page, one word seen  ${word.toFixed(1).padStart(7)}`);
 console.log(`page without its script    ${noscript.toFixed(1).padStart(7)}`);
 console.log(`page ready                 ${ours.toFixed(1).padStart(7)}`);
 console.log(`  (its core ready          ${core.toFixed(1).padStart(7)})`);
-console.log(`ready vs blank page:        ${goal(ours / blank, 1.5)}`);
+console.log(`ready vs blank page seen:   ${goal(ours / word, 1.5)}`);
+console.log(`  (vs its load event:      ${(ours / blank).toFixed(2)}x)`);
 console.log(`ready vs page without script: ${goal(ours / noscript, 1.2)}`);
 
 // What the page weighs, against the size the README promises.
