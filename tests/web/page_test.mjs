@@ -1152,12 +1152,8 @@ await check(
     },
 );
 
-// A page whose core arrives only when the test lets it: the page is in use before.
-async function withHeldCore(body) {
-    let release;
-    const held = new Promise((resolve) => {
-        release = resolve;
-    });
+// The page's folder over http on a port of its own; `held`, until it settles, keeps the core back.
+async function servePage(held = Promise.resolve()) {
     const server = createServer(async (request, response) => {
         const name = new URL(request.url, 'http://localhost').pathname.slice(1) || 'index.html';
         if (name === 'veltrane-core.js') await held;
@@ -1172,8 +1168,18 @@ async function withHeldCore(body) {
         }
     });
     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    return { server, url: `http://127.0.0.1:${server.address().port}/` };
+}
+
+// A page whose core arrives only when the test lets it: the page is in use before.
+async function withHeldCore(body) {
+    let release;
+    const held = new Promise((resolve) => {
+        release = resolve;
+    });
+    const { server, url } = await servePage(held);
     try {
-        await body(`http://127.0.0.1:${server.address().port}/`, release);
+        await body(url, release);
     } finally {
         release();
         server.close();
@@ -1457,20 +1463,8 @@ await check('a minimum font size: lines and boxes grow with the text', async () 
 await check(
     'served: installable, and working offline once opened',
     async () => {
-        const server = createServer((request, response) => {
-            const name = new URL(request.url, 'http://localhost').pathname.slice(1) || 'index.html';
-            try {
-                const body = readFileSync(join(pageDir, name));
-                response.writeHead(200, {
-                    'Content-Type': contentTypes[extname(name)] || 'application/octet-stream',
-                });
-                response.end(body);
-            } catch {
-                response.writeHead(404).end();
-            }
-        });
-        await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-        const page = await openWindow({ url: `http://127.0.0.1:${server.address().port}/` });
+        const { server, url } = await servePage();
+        const page = await openWindow({ url });
         await setControls(page, oddCase);
         expectEqual(await makeBootIni(page), oddCase.bytes, 'bytes');
         const session = await page.createCDPSession();
