@@ -57,13 +57,8 @@ Replaced WhatSaveReplaces(const std::string& path, FileSystem& fs) {
     if (!target->exists || !S_ISREG(target->status.st_mode) || target->status.st_size == 0)
         return Replaced::Nothing;
     try {
-        const std::string bytes = ReadRegularFile(fs, path, kMaxBootIniSize);
-        if (bytes.empty())
-            return Replaced::Nothing;
-        if (bytes.size() <= kMaxBootIniSize) {
-            (void)ParseBootIni(bytes);
-            return Replaced::BootIni;
-        }
+        (void)ReadBootIni(path, fs);
+        return Replaced::BootIni;
     } catch (const FileError&) {
     } catch (const BootIniFormatError&) {
     }

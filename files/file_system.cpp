@@ -177,6 +177,24 @@ void Restrict(acl_entry_t entry, unsigned allowed) {
             acl_delete_perm(permissions, permission);
     acl_set_permset(entry, permissions);
 }
+
+// The permission bits a newly created file leaves out.
+mode_t CurrentUmask() {
+    // Reading it from the kernel leaves the process's mask alone, which other threads rely on.
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found)
+            return static_cast<mode_t>(mask);
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
 } // namespace
 
 int PosixFileSystem::CopyAccess(int from, int to) {
@@ -237,23 +255,6 @@ int PosixFileSystem::OpenBeneath(int dir, const std::string& path, int flags, in
     fd = static_cast<int>(
         Retried([&] { return ::syscall(SYS_openat2, dir, path.c_str(), &how, sizeof how); }));
     return Result(fd);
-}
-
-mode_t CurrentUmask() {
-    // Reading it from the kernel leaves the process's mask alone, which other threads rely on.
-    if (FILE* status = std::fopen("/proc/self/status", "re")) {
-        char line[256];
-        unsigned mask = 0;
-        bool found = false;
-        while (!found && std::fgets(line, sizeof line, status))
-            found = std::sscanf(line, "Umask: %o", &mask) == 1;
-        std::fclose(status);
-        if (found)
-            return static_cast<mode_t>(mask);
-    }
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
-    return mask;
 }
 
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {

@@ -153,8 +153,10 @@ std::string KeepAside(FileSystem& fs, const SaveTarget& target, const std::strin
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (error == EEXIST)
             continue;
-        if (!error)
-            error = WriteFully(fs, copy.get(), old);
+        // Not made, so not ours to remove: the name may be another file of the user's.
+        if (error)
+            return {};
+        error = WriteFully(fs, copy.get(), old);
         if (!error)
             error = fs.Sync(copy.get());
         if (!error)
@@ -183,13 +185,11 @@ void PutBack(FileSystem& fs, int fd, const SaveTarget& target, const std::string
         return;
     int keepError = 0;
     const std::string keptIn = KeepAside(fs, target, old, keepError);
-    if (keptIn.empty() && !keepError)
-        keepError = EEXIST; // every free name was taken
     throw FileError({.problem = FileProblem::Damaged,
                      .osError = error,
                      .file = target.shownPath,
                      .keptIn = keptIn,
-                     .keepError = keptIn.empty() ? keepError : 0,
+                     .keepError = keepError,
                      .cause = std::make_shared<const FileFacts>(cause.facts())});
 }
 
@@ -236,7 +236,7 @@ void WriteInPlace(FileSystem& fs, FileHandle& file, const OldFile& old, bool rea
 void SaveFile(FileSystem& fs, const std::string& path, std::string_view bytes,
               const SaveRules& rules) {
     const SaveTarget target = ResolveSaveTarget(fs, path);
-    RemoveLeftoverTemporaries(fs, target, rules.isLeftover);
+    RemoveLeftoverTemporaries(fs, target, rules.isLeftover, rules.maxSize);
     if (!target.exists) {
         ReplaceByRename(fs, target, bytes, nullptr);
         return;
@@ -265,7 +265,7 @@ void SaveFile(FileSystem& fs, const std::string& path, std::string_view bytes,
     // A second name of the file would keep the old bytes after a rename.
     if (old.status.st_nlink == 1 && ReplaceByRename(fs, target, bytes, &old))
         return;
-    WriteInPlace(fs, file, old, readable, bytes, target, rules.maxInPlaceSize);
+    WriteInPlace(fs, file, old, readable, bytes, target, rules.maxSize);
 }
 
 } // namespace veltrane

@@ -111,15 +111,13 @@ SaveTarget ResolveSaveTarget(FileSystem& fs, const std::string& path) {
         const int base = linkFolder.valid() ? linkFolder.get() : AT_FDCWD;
         if (int error = target.folder.OpenAt(base, folderPath, O_PATH | O_DIRECTORY | O_CLOEXEC))
             throw FileError(error, FileStep::ReachFolder, target.shownPath);
-        if (int error = fs.StatAt(target.folder.get(), target.name, target.status)) {
-            if (error != ENOENT)
-                throw FileError(error, FileStep::Inspect, target.shownPath);
+        const int error = fs.StatAt(target.folder.get(), target.name, target.status);
+        if (error && error != ENOENT)
+            throw FileError(error, FileStep::Inspect, target.shownPath);
+        // Where the file is or would be made, not where a link on the way lies.
+        if (error || !S_ISLNK(target.status.st_mode)) {
             RefuseKernelFileSystem(fs, target.folder.get(), target.shownPath);
-            return target;
-        }
-        if (!S_ISLNK(target.status.st_mode)) {
-            RefuseKernelFileSystem(fs, target.folder.get(), target.shownPath);
-            target.exists = true;
+            target.exists = !error;
             return target;
         }
         if (hop == kMaxLinkHops)

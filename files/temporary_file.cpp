@@ -20,8 +20,6 @@ constexpr std::size_t kRandomLength = 6;
 constexpr std::size_t kMaxNamePart = 200; // keeps the temporary name within NAME_MAX
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int kAttempts = 100;
-// A leftover is at most a whole boot.ini; anything larger is somebody else's.
-constexpr std::size_t kMaxLeftoverSize = 16u << 20;
 
 std::string Head(const std::string& targetName) {
     return kPrefix + targetName.substr(0, kMaxNamePart) + "-";
@@ -101,21 +99,21 @@ namespace {
 
 // Opens and locks `name` when it is a leftover; the lock must last until its name is gone.
 bool IsLeftover(FileSystem& fs, FileHandle& file, int folder, const std::string& name,
-                const LeftoverContent& isLeftover) {
+                const LeftoverContent& isLeftover, std::size_t maxSize) {
     if (file.OpenAt(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC))
         return false;
     struct stat opened {};
     // Ours alone: a file of another user, or one with a second name, was made by someone else.
     if (fs.Status(file.get(), opened) != 0 || !S_ISREG(opened.st_mode) ||
         opened.st_uid != ::geteuid() || opened.st_nlink != 1 || opened.st_size < 0 ||
-        static_cast<std::size_t>(opened.st_size) > kMaxLeftoverSize)
+        static_cast<std::size_t>(opened.st_size) > maxSize)
         return false;
     // A live save holds its lock for the file's whole life.
     if (fs.Lock(file.get(), std::chrono::milliseconds(0)) != 0)
         return false;
     try {
-        const std::string content = ReadAll(fs, file.get(), name, kMaxLeftoverSize);
-        if (content.size() > kMaxLeftoverSize || !isLeftover(content))
+        const std::string content = ReadAll(fs, file.get(), name, maxSize);
+        if (content.size() > maxSize || !isLeftover(content))
             return false;
     } catch (const FileError&) {
         return false;
@@ -128,7 +126,7 @@ bool IsLeftover(FileSystem& fs, FileHandle& file, int folder, const std::string&
 } // namespace
 
 void RemoveLeftoverTemporaries(FileSystem& fs, const SaveTarget& target,
-                               const LeftoverContent& isLeftover) {
+                               const LeftoverContent& isLeftover, std::size_t maxSize) {
     std::vector<FolderEntry> entries;
     if (fs.ListFolder(target.folder.get(), entries) != 0)
         return;
@@ -136,7 +134,7 @@ void RemoveLeftoverTemporaries(FileSystem& fs, const SaveTarget& target,
     for (const FolderEntry& entry : entries) {
         FileHandle file(fs);
         if (IsTemporaryNameFor(entry.name, target.name) &&
-            IsLeftover(fs, file, folder, entry.name, isLeftover))
+            IsLeftover(fs, file, folder, entry.name, isLeftover, maxSize))
             (void)fs.UnlinkAt(folder, entry.name);
     }
 }

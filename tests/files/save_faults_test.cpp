@@ -197,6 +197,7 @@ TEST_P(PutBackTest, theOldBytesComeBackOrTheMessageSaysWhereTheyAre) {
     WriteBytes(path, kShortOld);
     SecondName(dir);
     row.arrange(dir);
+    const bool usersOwnOld = Exists(dir / "boot.ini.old");
     std::vector<ScriptedFileSystem::Step> steps = {{Op::Sync, EIO}};
     steps.insert(steps.end(), row.steps.begin(), row.steps.end());
     ScriptedFileSystem fs(steps);
@@ -218,8 +219,8 @@ TEST_P(PutBackTest, theOldBytesComeBackOrTheMessageSaysWhereTheyAre) {
     if (row.keptIn) {
         EXPECT_EQ(ReadBytes(dir / row.keptIn), kShortOld);
     }
-    const bool keptInOld = row.keptIn && std::string(row.keptIn) == "boot.ini.old";
-    if (Exists(dir / "boot.ini.old") && !keptInOld) {
+    // A file the user had under the name is never touched, whatever failed.
+    if (usersOwnOld) {
         EXPECT_EQ(ReadBytes(dir / "boot.ini.old"), "the user's own");
     }
     EXPECT_EQ(test::TemporaryFilesBelow(dir.path()), std::vector<std::string>{});
@@ -257,7 +258,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {{Op::Write, EIO}, {Op::OpenAt, EACCES}},
                     "; putting its old content back failed too (Input/output error), so BOOT "
                     "is damaged, and its old content could not be kept beside it (Permission "
-                    "denied)"}),
+                    "denied)"},
+        // The open fails before the name is looked at: the user's file of that name stays.
+        PutBackCase{"noDescriptorLeft",
+                    {{Op::Write, EIO}, {Op::OpenAt, EMFILE}},
+                    "; putting its old content back failed too (Input/output error), so BOOT "
+                    "is damaged, and its old content could not be kept beside it (Too many "
+                    "open files)",
+                    [](const TempDir& d) { WriteBytes(d / "boot.ini.old", "the user's own"); }}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ReadFaultTest, everyCallOfAReadFailingInTurnIsAnIoErrorWithItsCode) {

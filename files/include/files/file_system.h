@@ -98,9 +98,6 @@ inline constexpr std::chrono::milliseconds kLockPatience{2000};
 // instead of killing the program with SIGXFSZ mid-save. Every program that saves calls it first.
 void IgnoreFileSizeSignal();
 
-// The permission bits a newly created file leaves out.
-mode_t CurrentUmask();
-
 // Owns a descriptor of a FileSystem and closes it, ignoring the result, unless it was closed.
 class FileHandle {
 public:

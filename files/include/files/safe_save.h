@@ -14,8 +14,9 @@ namespace veltrane {
 struct SaveRules {
     // Whether a hidden file of ours holds what a save that died may have left.
     LeftoverContent isLeftover;
-    // The largest old file rewritten in place, where its bytes are kept in memory meanwhile.
-    std::size_t maxInPlaceSize;
+    // The largest file of the kind: the largest old file rewritten in place, where its bytes
+    // are kept in memory meanwhile, and the largest leftover read to be recognised.
+    std::size_t maxSize;
 };
 
 // Writes `bytes` as the whole content of the file at `path`. After any failure, or a crash at

@@ -50,9 +50,9 @@ bool IsTemporaryNameFor(const std::string& fileName, const std::string& targetNa
 
 // Removes what saves of the same target that died left behind, and nothing else: a file is
 // removed only when everything proves it one of ours: its name, a regular file of this user's
-// with no other name, nobody holding its lock (a live save does), and content that
-// `isLeftover` accepts. Best effort: a failure here never stops a save.
+// with no other name, nobody holding its lock (a live save does), and content of at most
+// `maxSize` bytes that `isLeftover` accepts. Best effort: a failure here never stops a save.
 void RemoveLeftoverTemporaries(FileSystem& fs, const SaveTarget& target,
-                               const LeftoverContent& isLeftover);
+                               const LeftoverContent& isLeftover, std::size_t maxSize);
 
 } // namespace veltrane
