@@ -100,8 +100,10 @@ template <typename Writer> class Shape {
 public:
     explicit Shape(Writer& w) : w_(w) {}
 
-    void String(const std::string& text) {
-        w_.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+    // Every text goes out as UTF-8: file names and the sentences that hold them may not be.
+    void String(std::string_view text) {
+        const std::string valid = ValidUtf8(text);
+        w_.String(valid.data(), static_cast<rapidjson::SizeType>(valid.size()));
     }
     void Key(const char* key) { w_.Key(key); }
 
@@ -186,7 +188,7 @@ public:
                 Key("path");
                 String(warning.path);
                 Key("root");
-                String(ValidUtf8(warning.root));
+                String(warning.root);
             } else {
                 Key("fault");
                 w_.String(TextFaultName(warning.problem.fault));
@@ -210,7 +212,7 @@ public:
         w_.StartObject();
         if (source.file) {
             Key("file");
-            String(ValidUtf8(*source.file));
+            String(*source.file);
         }
         Choice("boot_default", c.BootDefault);
         Choice("selection_default", c.SelectionDefault);
@@ -321,7 +323,7 @@ std::string ErrorJson(const Error& error) {
     shape.Key("code");
     writer.Int(error.code());
     shape.Key("message");
-    shape.String(ValidUtf8(words::ErrorBoxText(words::Message(error))));
+    shape.String(words::ErrorBoxText(words::Message(error)));
     writer.EndObject();
     return {buffer.GetString(), buffer.GetSize()};
 }

@@ -79,6 +79,15 @@ TEST(ConfigurationJsonTest, aFileNameThatIsNotUtf8StaysValidJson) {
     const nlohmann::json json = Shape(DefaultBootConfiguration(), {"b\xFFoot.ini"s, {}});
     EXPECT_EQ(json["file"], "b\uFFFDoot.ini");
     EXPECT_FALSE(json.contains("layout"));
+    // A card's folder name is said in the warning's facts and in its sentence.
+    const BootConfiguration c = DefaultBootConfiguration();
+    const std::array<OnCard, kUserEntries> onCard = {OnCard::No, OnCard::Yes, OnCard::Yes,
+                                                     OnCard::Yes};
+    const nlohmann::json warned = nlohmann::json::parse(
+        ConfigurationJson(c, CardWarnings(c, onCard, "/media/c\xFFrd"), {{}, {}, onCard}));
+    EXPECT_EQ(warned["warnings"][0]["facts"]["root"], "/media/c\uFFFDrd");
+    EXPECT_NE(warned["warnings"][0]["message"].get<std::string>().find("/media/c\uFFFDrd"),
+              std::string::npos);
 }
 
 class JsonRoundTripTest : public testing::TestWithParam<test::LayoutCase> {};
