@@ -128,7 +128,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     // A caption bar with a close button only, and a fixed size.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setWindowTitle(QStringLiteral("Veltrane v" VELTRANE_VERSION));
+    setWindowTitle(QStringLiteral(VELTRANE_CAPTION));
     setFixedSize(580, 446);
     PlaceOnScreen(*this, QPoint(194, 115));
     setFont(WindowFont());

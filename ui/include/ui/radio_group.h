@@ -13,7 +13,6 @@ namespace veltrane::ui {
 // A framed group of radio buttons with its caption on the frame's top edge. The buttons are
 // placed by the classic arrangement rule, exactly one is selected, and only the selected one is
 // a tab stop; the arrow keys move the selection within the group.
-inline constexpr int kLayoutTextHeight = 13;
 
 class RadioGroup : public QWidget {
     Q_OBJECT
