@@ -58,22 +58,32 @@ void AddCardOption(CLI::App& command, std::string& card) {
         ->type_name("DIR");
 }
 
-// The card a file's entry paths are checked against: the one given, or the one it lies on.
-std::optional<DiskCard> CardFor(FileSystem& fs, const std::string& given, const std::string& file) {
+// What the card says of a configuration's entry paths: whether each is on it (none when no card
+// is known), and the warnings about those it lacks.
+struct CardCheck {
+    std::optional<std::array<OnCard, kUserEntries>> onCard;
+    std::vector<Warning> warnings;
+};
+
+// Checks against the card given, or else the one the file lies on.
+CardCheck CheckOnCard(const BootConfiguration& c, const std::string& given,
+                      const std::string& file) {
+    PosixFileSystem fs;
+    std::optional<DiskCard> card;
     if (!given.empty())
-        return DiskCard(fs, given);
-    if (const std::optional<std::string> root = CardRootOf(fs, file))
-        return DiskCard(fs, *root);
-    return std::nullopt;
+        card.emplace(fs, given);
+    else if (const std::optional<std::string> root = CardRootOf(fs, file))
+        card.emplace(fs, *root);
+    if (!card)
+        return {};
+    const std::array<OnCard, kUserEntries> onCard = EntriesOnCard(c, *card);
+    return {onCard, CardWarnings(c, onCard, card->Root())};
 }
 
 // The warnings about a configuration, those about its card included.
-std::vector<Warning> AllWarnings(const BootConfiguration& c, std::optional<DiskCard>& card) {
+std::vector<Warning> AllWarnings(const BootConfiguration& c, const CardCheck& card) {
     std::vector<Warning> warnings = Warnings(c);
-    if (card) {
-        const std::vector<Warning> missing = CardWarnings(c, EntriesOnCard(c, *card), card->Root());
-        warnings.insert(warnings.end(), missing.begin(), missing.end());
-    }
+    warnings.insert(warnings.end(), card.warnings.begin(), card.warnings.end());
     return warnings;
 }
 
@@ -251,12 +261,9 @@ int RunWrite(const CLI::App& write, WriteRequest& request, std::ostream& err) {
         }
         WriteBootIni(request.file, configuration);
         // Written all the same: the programs may be copied to the card later.
-        PosixFileSystem fs;
-        std::optional<DiskCard> card = CardFor(fs, request.card, request.file);
-        if (card)
-            for (const Warning& warning :
-                 CardWarnings(configuration, EntriesOnCard(configuration, *card), card->Root()))
-                Say(err, words::CheckLine(warning));
+        for (const Warning& warning :
+             CheckOnCard(configuration, request.card, request.file).warnings)
+            Say(err, words::CheckLine(warning));
         return kExitOk;
     });
 }
@@ -271,14 +278,13 @@ struct ReadRequest {
 int RunShow(const ReadRequest& request, std::ostream& out, std::ostream& err) {
     return Attempt(request.file, err, [&] {
         const ParsedBootIni parsed = ReadBootIni(request.file);
-        PosixFileSystem fs;
-        std::optional<DiskCard> card = CardFor(fs, request.card, request.file);
-        std::optional<std::array<OnCard, kUserEntries>> onCard;
-        if (card)
-            onCard = EntriesOnCard(parsed.configuration, *card);
-        out << (request.json ? JsonReport(request.file, parsed, onCard,
-                                          AllWarnings(parsed.configuration, card))
-                             : TextReport(request.file, parsed));
+        if (!request.json) {
+            out << TextReport(request.file, parsed);
+            return kExitOk;
+        }
+        const CardCheck card = CheckOnCard(parsed.configuration, request.card, request.file);
+        out << JsonReport(request.file, parsed, card.onCard,
+                          AllWarnings(parsed.configuration, card));
         return kExitOk;
     });
 }
@@ -287,8 +293,7 @@ int RunCheck(const ReadRequest& request, std::ostream& out, std::ostream& err) {
     return Attempt(request.file, err, [&] {
         const ParsedBootIni parsed = ReadBootIni(request.file);
         out << Escaped(request.file) << ": a well-formed boot.ini\n";
-        PosixFileSystem fs;
-        std::optional<DiskCard> card = CardFor(fs, request.card, request.file);
+        const CardCheck card = CheckOnCard(parsed.configuration, request.card, request.file);
         for (const Warning& warning : AllWarnings(parsed.configuration, card))
             Say(err, words::CheckLine(warning));
         return kExitOk;

@@ -17,20 +17,40 @@ bool TextRuleAllows(char32_t c) {
     return !IsControlCharacter(c) && !c1 && AnsiByteFor(c).has_value();
 }
 
-std::string FitToTextRule(std::string_view utf8) {
+namespace {
+
+// Drops control characters and writes '?' for the others the rule refuses, noting in `changes`,
+// when given, what it did.
+std::string FitCharacters(std::string_view utf8, TextFitting* changes) {
     std::string fitted;
     fitted.reserve(utf8.size());
     for (std::size_t offset = 0; offset < utf8.size();) {
         const std::size_t start = offset;
         const std::optional<char32_t> c = NextUtf8(utf8, offset);
-        if (c && IsControlCharacter(*c))
+        if (c && IsControlCharacter(*c)) {
+            if (changes)
+                changes->controlsDropped = true;
             continue;
-        if (c && TextRuleAllows(*c))
+        }
+        if (c && TextRuleAllows(*c)) {
             fitted.append(utf8.substr(start, offset - start));
-        else
-            fitted += '?';
+            continue;
+        }
+        fitted += '?';
+        if (changes) {
+            auto& replaced = changes->replaced;
+            const char32_t shown = c ? *c : 0xFFFD;
+            if (std::find(replaced.begin(), replaced.end(), shown) == replaced.end())
+                replaced.push_back(shown);
+        }
     }
     return fitted;
+}
+
+} // namespace
+
+std::string FitToTextRule(std::string_view utf8) {
+    return FitCharacters(utf8, nullptr);
 }
 
 FittedText FitInsertedText(std::string_view utf8) {
@@ -40,23 +60,7 @@ FittedText FitInsertedText(std::string_view utf8) {
         fitted.changes.cutAtLineBreak = true;
         utf8 = utf8.substr(0, lineBreak);
     }
-    auto& replaced = fitted.changes.replaced;
-    for (std::size_t offset = 0; offset < utf8.size();) {
-        const std::size_t start = offset;
-        const std::optional<char32_t> c = NextUtf8(utf8, offset);
-        if (c && IsControlCharacter(*c)) {
-            fitted.changes.controlsDropped = true;
-            continue;
-        }
-        if (c && TextRuleAllows(*c)) {
-            fitted.text.append(utf8.substr(start, offset - start));
-            continue;
-        }
-        fitted.text += '?';
-        const char32_t shown = c ? *c : 0xFFFD;
-        if (std::find(replaced.begin(), replaced.end(), shown) == replaced.end())
-            replaced.push_back(shown);
-    }
+    fitted.text = FitCharacters(utf8, &fitted.changes);
     return fitted;
 }
 

@@ -4,6 +4,8 @@
 #include "format/ansi_code_page.h"
 #include "format/screen_color.h"
 
+#include <algorithm>
+
 namespace veltrane {
 
 std::vector<Warning> Warnings(const BootConfiguration& c) {
@@ -17,11 +19,20 @@ std::vector<Warning> Warnings(const BootConfiguration& c) {
     return warnings;
 }
 
-std::array<OnCard, kUserEntries> EntriesOnCard(const BootConfiguration& c, CardContents& card) {
+std::array<OnCard, kUserEntries> EntriesOnCard(const BootConfiguration& c, CardContents& card,
+                                               std::vector<std::vector<std::string>>* unseen) {
     std::array<OnCard, kUserEntries> onCard{};
     for (std::size_t i = 0; i < kUserEntries; ++i) {
         const auto names = CardPathNames(c.EntryPaths[i]);
-        onCard[i] = names ? LookUpOnCard(card, *names).answer : OnCard::Unknown;
+        if (!names) {
+            onCard[i] = OnCard::Unknown;
+            continue;
+        }
+        CardLookup lookup = LookUpOnCard(card, *names);
+        onCard[i] = lookup.answer;
+        if (unseen && lookup.answer == OnCard::Unknown &&
+            std::find(unseen->begin(), unseen->end(), lookup.toList) == unseen->end())
+            unseen->push_back(std::move(lookup.toList));
     }
     return onCard;
 }

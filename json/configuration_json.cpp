@@ -36,22 +36,12 @@ std::string ValidUtf8(std::string_view text) {
 
 const char* FieldKindName(Field::Kind kind) {
     switch (kind) {
-    case Field::Kind::BootDefault:
-        return "boot_default";
-    case Field::Kind::SelectionDefault:
-        return "selection_default";
     case Field::Kind::EntryName:
         return "entry_name";
     case Field::Kind::EntryPath:
         return "entry_path";
-    case Field::Kind::TextColor:
-        return "text_color";
-    case Field::Kind::BackgroundColor:
-        return "background_color";
     case Field::Kind::Colors:
         return "colors";
-    case Field::Kind::File:
-        return "file";
     }
     return "unknown";
 }

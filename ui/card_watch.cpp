@@ -44,12 +44,13 @@ public:
     }
 
     void Check(const BootConfiguration& c) {
-        QStringList warnings(static_cast<qsizetype>(kUserEntries));
-        if (card_) {
-            for (const Warning& warning : CardWarnings(c, EntriesOnCard(c, *card_), card_->Root()))
-                warnings[warning.field.entry - 1] =
-                    QString::fromStdString(words::Sentence(warning));
-        }
+        QStringList warnings;
+        std::array<std::string, kUserEntries> sentences;
+        if (card_)
+            sentences =
+                words::PathSentences(CardWarnings(c, EntriesOnCard(c, *card_), card_->Root()));
+        for (const std::string& sentence : sentences)
+            warnings << QString::fromStdString(sentence);
         emit checked(warnings);
     }
 

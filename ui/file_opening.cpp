@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
-#include <algorithm>
 
 namespace veltrane::ui {
 
@@ -54,15 +53,10 @@ std::vector<Warning> FileOpening::LoadBootIni(const QString& path) {
 }
 
 void FileOpening::OpenFile(const QString& path) {
-    const std::vector<Warning> warnings = LoadBootIni(path);
-    const bool textsChanged =
-        std::any_of(warnings.begin(), warnings.end(), [](const Warning& warning) {
-            return warning.kind == WarningKind::TextBreaksRule;
-        });
-    if (!textsChanged)
-        return;
     const std::string file = QDir::toNativeSeparators(path).toStdString();
-    ShowNotice(QString::fromStdString(words::BrokenTextsNotice(file, warnings)));
+    const std::string notice = words::BrokenTextsNotice(file, LoadBootIni(path));
+    if (!notice.empty())
+        ShowNotice(QString::fromStdString(notice));
 }
 
 void FileOpening::OpenBootIni() {

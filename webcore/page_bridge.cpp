@@ -16,7 +16,6 @@
 #include "words/warning_words.h"
 
 #include "json/configuration_json.h"
-#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <optional>
@@ -28,9 +27,6 @@
 namespace veltrane::page {
 
 namespace {
-
-// The layout's text height, by which the radio groups arrange their buttons.
-constexpr int kLayoutTextHeight = 13;
 
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
@@ -184,7 +180,7 @@ std::string PageWords() {
     return Json([](Writer& w) {
         w.StartObject();
         w.Key("caption");
-        String(w, std::string(VELTRANE_TITLE) + " v" + VELTRANE_VERSION);
+        String(w, VELTRANE_CAPTION);
         w.Key("entries");
         w.StartArray();
         for (int value = kBootSelector; value <= kEntries; ++value)
@@ -236,7 +232,6 @@ std::string Read(std::string_view bytes, const std::string& file) {
     try {
         const ParsedBootIni parsed = ParseBootIni(bytes);
         const std::vector<Warning> warnings = Warnings(parsed.configuration);
-        const bool textsChanged = !BrokenTexts(parsed.configuration).empty();
         return Json([&](Writer& w) {
             w.StartObject();
             w.Key("configuration");
@@ -244,7 +239,7 @@ std::string Read(std::string_view bytes, const std::string& file) {
                 ConfigurationJson(parsed.configuration, warnings, {file, parsed.layout});
             w.RawValue(json.data(), json.size(), rapidjson::kObjectType);
             w.Key("notice");
-            String(w, textsChanged ? words::BrokenTextsNotice(file, warnings) : "");
+            String(w, words::BrokenTextsNotice(file, warnings));
             w.EndObject();
         });
     } catch (const BootIniFormatError& error) {
@@ -342,23 +337,14 @@ std::string CardCheck(std::string_view request) {
             c.EntryPaths[i] = Utf8ToAnsi({path.GetString(), path.GetStringLength()});
         }
         ListedCard card(d);
-        std::array<OnCard, kUserEntries> onCard{};
+        std::vector<std::vector<std::string>> unseen;
+        const std::array<OnCard, kUserEntries> onCard = EntriesOnCard(c, card, &unseen);
         std::vector<std::string> toList;
-        for (std::size_t i = 0; i < kUserEntries; ++i) {
-            const auto names = CardPathNames(c.EntryPaths[i]);
-            if (!names) {
-                onCard[i] = OnCard::Unknown;
-                continue;
-            }
-            const CardLookup lookup = LookUpOnCard(card, *names);
-            onCard[i] = lookup.answer;
-            if (lookup.answer == OnCard::Unknown && card.Unlisted(lookup.toList) &&
-                std::find(toList.begin(), toList.end(), FolderKey(lookup.toList)) == toList.end())
-                toList.push_back(FolderKey(lookup.toList));
-        }
-        std::array<std::string, kUserEntries> sentences;
-        for (const Warning& warning : CardWarnings(c, onCard, root))
-            sentences[static_cast<std::size_t>(warning.field.entry - 1)] = words::Sentence(warning);
+        for (const std::vector<std::string>& folder : unseen)
+            if (card.Unlisted(folder))
+                toList.push_back(FolderKey(folder));
+        const std::array<std::string, kUserEntries> sentences =
+            words::PathSentences(CardWarnings(c, onCard, root));
         return Json([&](Writer& w) {
             w.StartObject();
             w.Key("entries");

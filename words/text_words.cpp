@@ -88,22 +88,12 @@ std::string FittingNotice(const TextFitting& changes) {
 std::string FieldName(const Field& field) {
     const std::string entry = std::to_string(field.entry);
     switch (field.kind) {
-    case Field::Kind::BootDefault:
-        return "the boot default";
-    case Field::Kind::SelectionDefault:
-        return "the selection default";
     case Field::Kind::EntryName:
         return "the name of entry " + entry;
     case Field::Kind::EntryPath:
         return "the path of entry " + entry;
-    case Field::Kind::TextColor:
-        return "the text colour";
-    case Field::Kind::BackgroundColor:
-        return "the background colour";
     case Field::Kind::Colors:
         return "the text and background colours";
-    case Field::Kind::File:
-        return "the file";
     }
     return "a value";
 }

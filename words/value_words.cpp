@@ -17,6 +17,18 @@ namespace {
 std::string Entry(int value, const std::string& entryName) {
     return EntryDisplayName(value) + (entryName.empty() ? "" : ", " + entryName);
 }
+
+std::string ChannelName(Channel channel) {
+    switch (channel) {
+    case Channel::Red:
+        return "Red";
+    case Channel::Green:
+        return "Green";
+    case Channel::Blue:
+        return "Blue";
+    }
+    return {};
+}
 } // namespace
 
 std::string BootDefaultMarkName(int value, const std::string& entryName) {
@@ -34,18 +46,6 @@ std::string PositionInGroup(int index, int count) {
 std::string EditName(const Field& field) {
     const std::string entry = std::to_string(field.entry);
     return (field.kind == Field::Kind::EntryName ? "Name of entry " : "Path of entry ") + entry;
-}
-
-std::string ChannelName(Channel channel) {
-    switch (channel) {
-    case Channel::Red:
-        return "Red";
-    case Channel::Green:
-        return "Green";
-    case Channel::Blue:
-        return "Blue";
-    }
-    return {};
 }
 
 std::string BarValue(Channel channel, unsigned value) {

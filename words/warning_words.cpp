@@ -46,12 +46,22 @@ std::string CheckLine(const Warning& warning) {
     return line;
 }
 
+std::array<std::string, kUserEntries> PathSentences(const std::vector<Warning>& warnings) {
+    std::array<std::string, kUserEntries> sentences;
+    for (const Warning& warning : warnings)
+        if (warning.field.kind == Field::Kind::EntryPath)
+            sentences.at(static_cast<std::size_t>(warning.field.entry - 1)) = Sentence(warning);
+    return sentences;
+}
+
 std::string BrokenTextsNotice(const std::string& file, const std::vector<Warning>& warnings) {
-    std::string text = file + " holds texts that a boot.ini made here cannot hold:";
+    std::string broken;
     for (const Warning& warning : warnings)
         if (warning.kind == WarningKind::TextBreaksRule)
-            text += "\n" + Describe(warning) + ".";
-    return text +
+            broken += "\n" + Describe(warning) + ".";
+    if (broken.empty())
+        return {};
+    return file + " holds texts that a boot.ini made here cannot hold:" + broken +
            "\nThe window shows them as its edits can hold them, and \u201cMake boot.ini\u201d "
            "writes what it shows.";
 }

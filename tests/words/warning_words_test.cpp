@@ -72,6 +72,7 @@ TEST(WarningWordsTest, theNoticeOnOpeningListsTheTextsAndNothingElse) {
         "the path of entry 4: the byte 0x81 is undefined in Windows-1252.\n"
         "The window shows them as its edits can hold them, and \u201cMake boot.ini\u201d "
         "writes what it shows.");
+    EXPECT_EQ(words::BrokenTextsNotice("/card/boot.ini", {kGreys}), "");
 }
 
 TEST(WarningWordsTest, refusalsAndQuestionsNameTheFileAndTheWayOut) {

@@ -6,14 +6,9 @@ namespace veltrane {
 // One value of a boot.ini, as warnings and the faces name it.
 struct Field {
     enum class Kind {
-        BootDefault,
-        SelectionDefault,
         EntryName, // of `entry`, 1..kUserEntries
         EntryPath, // of `entry`
-        TextColor,
-        BackgroundColor,
-        Colors, // text and background together
-        File,   // the file as a whole
+        Colors,    // text and background together
     };
     Kind kind;
     int entry = 0;

@@ -36,9 +36,11 @@ struct Warning {
 std::vector<Warning> Warnings(const BootConfiguration& configuration);
 
 // For each user entry, whether the card holds the file its path names: Unknown for a path that
-// is no card path, or whose folder could not be listed.
-std::array<OnCard, kUserEntries> EntriesOnCard(const BootConfiguration& configuration,
-                                               CardContents& card);
+// is no card path, or whose folder could not be listed. `unseen`, when given, gets each folder
+// on the way that the card did not know, once.
+std::array<OnCard, kUserEntries>
+EntriesOnCard(const BootConfiguration& configuration, CardContents& card,
+              std::vector<std::vector<std::string>>* unseen = nullptr);
 
 // The warnings about entries whose files the card lacks; `root` names the card in the words.
 std::vector<Warning> CardWarnings(const BootConfiguration& configuration,

@@ -24,8 +24,6 @@ std::string PositionInGroup(int index, int count);
 std::string EditName(const Field& field);
 
 enum class Channel { Red, Green, Blue };
-// A channel as a bar's tooltip names it: "Red".
-std::string ChannelName(Channel channel);
 
 // A bar's value in words, for its tooltip and screen readers: "Red 12 of 31".
 std::string BarValue(Channel channel, unsigned value);

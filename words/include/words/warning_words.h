@@ -3,6 +3,7 @@
 
 #include "format/warnings.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,16 @@ std::string Describe(const Warning& warning);
 // The same as a sentence of its own, as a line in a window or a page shows it.
 std::string Sentence(const Warning& warning);
 
+// For each user entry, the sentence of the warning about its path, if any ("" if none): what
+// a path edit's mark says.
+std::array<std::string, kUserEntries> PathSentences(const std::vector<Warning>& warnings);
+
 // What the command line's check prints for a warning.
 std::string CheckLine(const Warning& warning);
 
 // What a window says once after opening a file whose texts break the rule: which texts, why,
-// and what it does about them. Warnings of other kinds are left out.
+// and what it does about them. Warnings of other kinds are left out; none of the kind, no
+// notice (empty).
 std::string BrokenTextsNotice(const std::string& file, const std::vector<Warning>& warnings);
 
 // The command line's refusal to write back a text that breaks the rule unchanged, `option`
