@@ -287,13 +287,32 @@ function contrast(a, b) {
 }
 
 async function openWithCtrlO(page, path) {
-    const [chooser] = await Promise.all([
-        page.waitForFileChooser(patience),
-        page.keyboard
-            .down('Control')
-            .then(() => page.keyboard.press('o'))
-            .then(() => page.keyboard.up('Control')),
-    ]);
+    await page.evaluate(() => {
+        window.keysSeen = [];
+        document.addEventListener('keydown', (event) => {
+            window.keysSeen.push(`${event.ctrlKey ? 'Ctrl+' : ''}${event.key}`);
+        });
+    });
+    let chooser;
+    try {
+        [chooser] = await Promise.all([
+            page.waitForFileChooser(patience),
+            page.keyboard
+                .down('Control')
+                .then(() => page.keyboard.press('o'))
+                .then(() => page.keyboard.up('Control')),
+        ]);
+    } catch (error) {
+        // What the page was doing instead, for a failure that is hard to see again.
+        const state = await page.evaluate(() => ({
+            box: document.querySelector('dialog[open] .box-text')?.textContent ?? null,
+            focus: document.activeElement?.id || document.activeElement?.tagName,
+            core: document.body.dataset.core,
+            keys: window.keysSeen ?? null,
+            hasFocus: document.hasFocus(),
+        }));
+        throw new Error(`${error.message}; the page: ${JSON.stringify(state)}`);
+    }
     await chooser.accept([path]);
 }
 
