@@ -31,6 +31,7 @@
 #include <QShortcut>
 #include <QStringListModel>
 #include <QStyle>
+#include <QTimer>
 #include <algorithm>
 #include <limits>
 #include <veltrane/config.h>
@@ -194,8 +195,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     SaveDialog1->DefaultExt = QStringLiteral("boot.ini");
     SaveDialog1->Options = SaveDialog::ofHideReadOnly | SaveDialog::ofEnableSizing;
 
-    // The marks have no captions of their own; screen readers get the entry they stand for.
-    NameMarks();
+    // The marks have no captions of their own; screen readers get the entry they stand for and
+    // its place in the group.
+    for (int value = 0; value < RadioGroup1->Count(); ++value)
+        NameMarks(value);
+    for (const RadioGroup* group : {RadioGroup1, RadioGroup2})
+        for (int i = 0; i < group->Count(); ++i)
+            group->Button(i)->setAccessibleDescription(
+                QString::fromStdString(words::PositionInGroup(i, group->Count())));
 
     // Below "Make boot.ini", where the layout leaves the window empty: no control moves.
     ContrastWarning = new WarningLine(this);
@@ -239,8 +246,11 @@ void TForm1::ConnectHandlers() {
     // Each connection lives in its control, which the control's lifetime bounds as well as the
     // window's: screen readers would otherwise be told the control controls the whole window.
     const auto onChange = [this](ScrollBar* bar, void (TForm1::*handler)(QObject*)) {
-        connect(bar, &QScrollBar::valueChanged, bar,
-                Guarded([this, bar, handler] { (this->*handler)(bar); }));
+        // Besides the preview: the handlers themselves touch nothing but their shape.
+        connect(bar, &QScrollBar::valueChanged, bar, Guarded([this, bar, handler] {
+                    (this->*handler)(bar);
+                    ShowWarnings();
+                }));
     };
     onChange(ScrollBar1, &TForm1::ScrollBar1Change);
     onChange(ScrollBar2, &TForm1::ScrollBar2Change);
@@ -249,34 +259,24 @@ void TForm1::ConnectHandlers() {
     onChange(ScrollBar5, &TForm1::ScrollBar5Change);
     onChange(ScrollBar6, &TForm1::ScrollBar6Change);
     connect(Button1, &QPushButton::clicked, Button1, Guarded([this] { Button1Click(Button1); }));
-    // Besides the previews: the handlers themselves touch nothing but their shape.
-    for (ScrollBar* bar : {ScrollBar1, ScrollBar2, ScrollBar3, ScrollBar4, ScrollBar5, ScrollBar6})
-        connect(bar, &QScrollBar::valueChanged, bar, Guarded([this] { ShowWarnings(); }));
     // The marks are named after their entries, whose names change as they are typed.
-    for (QLineEdit* name : {Edit1, Edit2, Edit3, Edit4})
-        connect(name, &QLineEdit::textChanged, name, [this] { NameMarks(); });
+    for (std::size_t i = 0; i < kUserEntries; ++i) {
+        const int value = static_cast<int>(i) + 1;
+        connect(NameEdit(i), &QLineEdit::textChanged, NameEdit(i),
+                [this, value] { NameMarks(value); });
+    }
 }
 
-void TForm1::NameMarks() {
-    const BootConfiguration c = ReadControls();
-    const auto nameOf = [&c](int value) {
-        return value >= 1 && !IsFixedEntry(value)
-                   ? AnsiToUtf8(c.EntryNames[static_cast<std::size_t>(value - 1)])
-                   : std::string();
-    };
-    for (int i = 0; i < RadioGroup1->Count(); ++i) {
-        QRadioButton* mark = RadioGroup1->Button(i);
-        mark->setAccessibleName(QString::fromStdString(words::BootDefaultMarkName(i, nameOf(i))));
-        mark->setAccessibleDescription(
-            QString::fromStdString(words::PositionInGroup(i, RadioGroup1->Count())));
-    }
-    for (int i = 0; i < RadioGroup2->Count(); ++i) {
-        QRadioButton* mark = RadioGroup2->Button(i);
-        mark->setAccessibleName(
-            QString::fromStdString(words::SelectionDefaultMarkName(i + 1, nameOf(i + 1))));
-        mark->setAccessibleDescription(
-            QString::fromStdString(words::PositionInGroup(i, RadioGroup2->Count())));
-    }
+// The marks of the row of entry `value`, named with the entry's name as its edit holds it.
+void TForm1::NameMarks(int value) {
+    const bool user = value >= 1 && !IsFixedEntry(value);
+    const std::string name =
+        user ? NameEdit(static_cast<std::size_t>(value - 1))->text().toStdString() : std::string();
+    RadioGroup1->Button(value)->setAccessibleName(
+        QString::fromStdString(words::BootDefaultMarkName(value, name)));
+    if (value >= 1)
+        RadioGroup2->Button(value - 1)->setAccessibleName(
+            QString::fromStdString(words::SelectionDefaultMarkName(value, name)));
 }
 
 void TForm1::ShowWarnings() {
@@ -325,11 +325,9 @@ BootConfiguration TForm1::ReadControls() const {
 void TForm1::ShowConfiguration(const BootConfiguration& c) {
     RadioGroup1->SetItemIndex(c.BootDefault);
     RadioGroup2->SetItemIndex(c.SelectionDefault - 1);
-    QLineEdit* const names[kUserEntries] = {Edit1, Edit2, Edit3, Edit4};
-    QLineEdit* const paths[kUserEntries] = {Edit5, Edit6, Edit7, Edit8};
     for (std::size_t i = 0; i < kUserEntries; ++i) {
-        SetAnsi(names[i], c.EntryNames[i]);
-        SetAnsi(paths[i], c.EntryPaths[i]);
+        SetAnsi(NameEdit(i), c.EntryNames[i]);
+        SetAnsi(PathEdit(i), c.EntryPaths[i]);
     }
     SetChannels(c.TextColor, ScrollBar1, ScrollBar2, ScrollBar3);
     SetChannels(c.BackgroundColor, ScrollBar4, ScrollBar5, ScrollBar6);
@@ -359,6 +357,11 @@ void TForm1::SetCurrentFile(const QString& path) {
     Card->SetFile(path);
 }
 
+QLineEdit* TForm1::NameEdit(std::size_t index) const {
+    QLineEdit* const names[kUserEntries] = {Edit1, Edit2, Edit3, Edit4};
+    return names[index];
+}
+
 QLineEdit* TForm1::PathEdit(std::size_t index) const {
     QLineEdit* const paths[kUserEntries] = {Edit5, Edit6, Edit7, Edit8};
     return paths[index];
@@ -374,31 +377,55 @@ void TForm1::SetUpCard() {
         PathMarks[i] = edit->addAction(warning, QLineEdit::TrailingPosition);
         PathMarks[i]->setObjectName(QStringLiteral("PathMark%1").arg(i + 1));
         PathMarks[i]->setVisible(false);
-        pathProposals_[i] = new QStringListModel(this);
-        pathCompleters_[i] = new QCompleter(pathProposals_[i], edit);
-        pathCompleters_[i]->setObjectName(QStringLiteral("PathCompleter%1").arg(i + 1));
-        pathCompleters_[i]->setCaseSensitivity(Qt::CaseInsensitive);
-        pathCompleters_[i]->setCompletionMode(QCompleter::PopupCompletion);
-        edit->setCompleter(pathCompleters_[i]);
         const int index = static_cast<int>(i);
-        connect(edit, &QLineEdit::textChanged, edit, [this] { Card->Check(ReadControls()); });
+        connect(edit, &QLineEdit::textChanged, edit, [this] { CheckCard(); });
         connect(edit, &QLineEdit::textEdited, edit,
-                [this, index](const QString& text) { Card->Complete(index, text); });
-        // A folder taken from the list is typed on into: offer what it holds.
-        connect(pathCompleters_[i], qOverload<const QString&>(&QCompleter::activated), this,
                 [this, index](const QString& text) { Card->Complete(index, text); });
     }
     connect(Card, &CardWatch::checked, this, &TForm1::ShowCardWarnings);
     connect(Card, &CardWatch::completed, this, &TForm1::OfferCompletions);
-    connect(Card, &CardWatch::rootChanged, this, [this] { Card->Check(ReadControls()); });
+    connect(Card, &CardWatch::rootChanged, this, [this](const QString& root) {
+        // Completion from the card, once there is one.
+        if (!root.isEmpty())
+            for (std::size_t i = 0; i < kUserEntries; ++i)
+                PathCompleter(i);
+        CheckCard();
+    });
     // Back from elsewhere, the card may hold other files.
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
                 if (state != Qt::ApplicationActive)
                     return;
                 Card->Refresh();
-                Card->Check(ReadControls());
+                CheckCard();
             });
+}
+
+// One check for all that changed in one go, such as the four paths of a file opened.
+void TForm1::CheckCard() {
+    if (cardCheckDue_)
+        return;
+    cardCheckDue_ = true;
+    QTimer::singleShot(0, this, [this] {
+        cardCheckDue_ = false;
+        Card->Check(ReadControls());
+    });
+}
+
+// Made once a card is known: without one there is nothing to complete.
+QCompleter* TForm1::PathCompleter(std::size_t index) {
+    QLineEdit* edit = PathEdit(index);
+    if (QCompleter* completer = edit->completer())
+        return completer;
+    auto* completer = new QCompleter(QStringList(), edit);
+    completer->setObjectName(QStringLiteral("PathCompleter%1").arg(index + 1));
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    edit->setCompleter(completer);
+    // A folder taken from the list is typed on into: offer what it holds.
+    connect(completer, qOverload<const QString&>(&QCompleter::activated), this,
+            [this, index](const QString& text) { Card->Complete(static_cast<int>(index), text); });
+    return completer;
 }
 
 void TForm1::ShowCardWarnings(const QStringList& warnings) {
@@ -407,7 +434,9 @@ void TForm1::ShowCardWarnings(const QStringList& warnings) {
         PathMarks[i]->setVisible(!text.isEmpty());
         PathMarks[i]->setToolTip(text);
         PathMarks[i]->setText(text);
-        PathEdit(i)->setAccessibleDescription(text);
+        // Only a change: screen readers hear each one.
+        if (PathEdit(i)->accessibleDescription() != text)
+            PathEdit(i)->setAccessibleDescription(text);
     }
 }
 
@@ -417,13 +446,14 @@ void TForm1::OfferCompletions(int index, const QString& typed, const QStringList
     // An answer to text that has changed since, or to an edit left, is of no use.
     if (edit->text() != typed || !edit->hasFocus())
         return;
-    pathProposals_[i]->setStringList(proposals);
+    QCompleter* completer = PathCompleter(i);
+    static_cast<QStringListModel*>(completer->model())->setStringList(proposals);
     if (proposals.isEmpty()) {
-        pathCompleters_[i]->popup()->hide();
+        completer->popup()->hide();
         return;
     }
-    pathCompleters_[i]->setCompletionPrefix(typed);
-    pathCompleters_[i]->complete();
+    completer->setCompletionPrefix(typed);
+    completer->complete();
 }
 
 void TForm1::MakeBootIni() {

@@ -4,7 +4,6 @@
 #include "ui/accessibility.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QProxyStyle>
 #include <veltrane/config.h>
 

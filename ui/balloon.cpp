@@ -31,8 +31,10 @@ void Balloon::Say(QWidget* at, const QString& text) {
         return;
     }
     setText(text);
-    setAccessibleName(text);
-    setMaximumWidth(std::max(240, at->width() * 2));
+    // As wide as the text, up to twice the edit's width; wrapped lines below that.
+    const int limit = std::max(240, at->width() * 2);
+    const int wanted = fontMetrics().horizontalAdvance(text) + 2 * (margin() + frameWidth()) + 2;
+    setFixedWidth(std::min(wanted, limit));
     adjustSize();
     QPoint place = at->mapToGlobal(QPoint(0, at->height() + 2));
     // Inside the screen, as tooltips keep.
@@ -47,10 +49,10 @@ void Balloon::Say(QWidget* at, const QString& text) {
     show();
     raise();
     timer_.start(kShownMilliseconds);
+    // Qt tells screen readers of no tooltip window's showing; the change of name is announced.
     QAccessibleEvent shown(this, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
-    QAccessibleEvent named(this, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&named);
+    setAccessibleName(text);
 }
 
 Balloon& BalloonOf(QWidget* window) {

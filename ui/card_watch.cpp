@@ -14,11 +14,11 @@ namespace veltrane::ui {
 class CardWorker : public QObject {
     Q_OBJECT
 public:
-    CardWorker() : fs_(std::make_unique<PosixFileSystem>()) {}
+    CardWorker() : fs_(std::make_shared<PosixFileSystem>()) {}
 
-    void UseFileSystem(std::unique_ptr<FileSystem> fs) {
+    void UseFileSystem(std::shared_ptr<FileSystem> fs) {
+        card_.reset(); // it reads through the old one
         fs_ = std::move(fs);
-        card_.reset();
     }
 
     void SetFile(const QString& file) {
@@ -69,7 +69,7 @@ signals:
     void completed(int index, const QString& typed, const QStringList& proposals);
 
 private:
-    std::unique_ptr<FileSystem> fs_;
+    std::shared_ptr<FileSystem> fs_;
     std::optional<DiskCard> card_;
 };
 
@@ -80,39 +80,51 @@ CardWatch::CardWatch(QObject* parent) : QObject(parent), worker_(new CardWorker)
     connect(worker_, &CardWorker::rootChanged, this, &CardWatch::rootChanged);
     connect(worker_, &CardWorker::checked, this, &CardWatch::checked);
     connect(worker_, &CardWorker::completed, this, &CardWatch::completed);
-    thread_.start();
 }
 
 CardWatch::~CardWatch() {
+    if (!thread_.isRunning()) {
+        delete worker_;
+        return;
+    }
     thread_.quit();
     thread_.wait();
 }
 
+// The thread starts with the first file or card: until then there is nothing to ask.
 void CardWatch::SetFile(const QString& file) {
+    thread_.start();
     QMetaObject::invokeMethod(worker_, [w = worker_, file] { w->SetFile(file); });
 }
 
 void CardWatch::SetRoot(const QString& root) {
+    thread_.start();
     QMetaObject::invokeMethod(worker_, [w = worker_, root] { w->SetRoot(root); });
 }
 
 void CardWatch::Refresh() {
-    QMetaObject::invokeMethod(worker_, [w = worker_] { w->Refresh(); });
+    if (thread_.isRunning())
+        QMetaObject::invokeMethod(worker_, [w = worker_] { w->Refresh(); });
 }
 
 void CardWatch::Check(const BootConfiguration& configuration) {
-    QMetaObject::invokeMethod(worker_, [w = worker_, configuration] { w->Check(configuration); });
+    if (thread_.isRunning())
+        QMetaObject::invokeMethod(worker_,
+                                  [w = worker_, configuration] { w->Check(configuration); });
 }
 
 void CardWatch::Complete(int index, const QString& typed) {
-    QMetaObject::invokeMethod(worker_, [w = worker_, index, typed] { w->Complete(index, typed); });
+    if (thread_.isRunning())
+        QMetaObject::invokeMethod(worker_,
+                                  [w = worker_, index, typed] { w->Complete(index, typed); });
 }
 
 void CardWatch::UseFileSystem(std::unique_ptr<FileSystem> fs) {
-    // Handed over whole: the worker alone uses it from now on.
-    auto* given = fs.release();
-    QMetaObject::invokeMethod(
-        worker_, [w = worker_, given] { w->UseFileSystem(std::unique_ptr<FileSystem>(given)); });
+    // Handed over whole: the worker alone uses it from now on. Queued until the thread starts.
+    QMetaObject::invokeMethod(worker_,
+                              [w = worker_, given = std::shared_ptr<FileSystem>(std::move(fs))] {
+                                  w->UseFileSystem(given);
+                              });
 }
 
 } // namespace veltrane::ui

@@ -47,8 +47,9 @@ FileOpening::FileOpening(QWidget& form, OpeningTarget& target)
 
 std::vector<Warning> FileOpening::LoadBootIni(const QString& path) {
     const BootConfiguration c = ReadBootIni(QFile::encodeName(path).toStdString()).configuration;
-    target_.ShowConfiguration(c);
+    // The file's card first: the paths shown next are checked against it, not the last one.
     target_.SetCurrentFile(QFileInfo(path).absoluteFilePath());
+    target_.ShowConfiguration(c);
     return Warnings(c);
 }
 

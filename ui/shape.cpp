@@ -45,6 +45,10 @@ Shape::Shape(QWidget* parent) : QWidget(parent), edge_(new LightEdge(parent)) {
     setAccessibleDescription(QString::fromStdString(words::PreviewColorText(brushColor_)));
 }
 
+Shape::~Shape() {
+    delete edge_;
+}
+
 void Shape::SetBrushColor(PlatformColor color) {
     if (color == brushColor_)
         return;

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "ui/warning_line.h"
 
-#include <QAccessible>
-
 namespace veltrane::ui {
 
 WarningLine::WarningLine(QWidget* parent) : QLabel(parent) {
@@ -16,14 +14,9 @@ void WarningLine::Say(const QString& text) {
     if (text == this->text() && isVisible() == !text.isEmpty())
         return;
     setText(text);
-    setAccessibleName(text);
     setVisible(!text.isEmpty());
-    if (!text.isEmpty()) {
-        QAccessibleEvent shown(this, QAccessible::ObjectShow);
-        QAccessible::updateAccessibility(&shown);
-        QAccessibleEvent named(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&named);
-    }
+    // Named once shown: the change of name is what screen readers announce.
+    setAccessibleName(text);
 }
 
 } // namespace veltrane::ui

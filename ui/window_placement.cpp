@@ -44,7 +44,7 @@ protected:
         // Until it is framed, a window is placed by its inside: once the frame is known, the
         // title bar may turn out to lie off the screen.
         elapsed_.start();
-        timer_ = startTimer(kFramingPollMilliseconds);
+        startTimer(kFramingPollMilliseconds);
         return false;
     }
 
@@ -76,7 +76,6 @@ private:
     QWidget& window_;
     QPoint laidOut_;
     QElapsedTimer elapsed_;
-    int timer_ = 0;
     int looks_ = 0;
 };
 

@@ -88,14 +88,16 @@ public:
 
 private:
     void ShowWarnings();
-    void NameMarks();
+    void NameMarks(int value);
     void SetUpCard();
+    void CheckCard();
     void ShowCardWarnings(const QStringList& warnings);
     void OfferCompletions(int index, const QString& typed, const QStringList& proposals);
+    QCompleter* PathCompleter(std::size_t index);
+    QLineEdit* NameEdit(std::size_t index) const;
     QLineEdit* PathEdit(std::size_t index) const;
 
-    std::array<QCompleter*, kUserEntries> pathCompleters_{};
-    std::array<QStringListModel*, kUserEntries> pathProposals_{};
+    bool cardCheckDue_ = false;
     void ConnectHandlers();
     void SetTabOrder();
     void SetUpShortcuts();

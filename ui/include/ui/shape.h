@@ -3,6 +3,7 @@
 
 #include "format/screen_color.h"
 
+#include <QPointer>
 #include <QWidget>
 
 namespace veltrane::ui {
@@ -13,6 +14,8 @@ class Shape : public QWidget {
     Q_OBJECT
 public:
     explicit Shape(QWidget* parent);
+    // Takes its edge along, a sibling that the parent would otherwise keep.
+    ~Shape() override;
 
     PlatformColor BrushColor() const { return brushColor_; }
     void SetBrushColor(PlatformColor color);
@@ -27,7 +30,7 @@ private:
     void PlaceEdge();
 
     PlatformColor brushColor_ = clWhite;
-    QWidget* edge_;
+    QPointer<QWidget> edge_; // the parent may delete it first
 };
 
 QColor ToQColor(PlatformColor color);
