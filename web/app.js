@@ -27,7 +27,8 @@
     let coreFailure = null;
     let words = null;
 
-    // The only sentences that are not the core's: they say that the core is missing.
+    // The only sentences that are not the core's: they say that the core is missing or not
+    // there yet.
     const sayNoWebAssembly =
         'Veltrane cannot start: this browser does not run WebAssembly, which makes the bytes of ' +
         'boot.ini. Open the page in a browser with WebAssembly turned on.';
@@ -79,8 +80,6 @@
 
     // --- The controls ----------------------------------------------------------------------
 
-    const channelsOf = (group) => group.map((bar) => Number(bar.value));
-
     function selected(name) {
         return Number(document.querySelector(`input[name="${name}"]:checked`).value);
     }
@@ -90,7 +89,7 @@
     }
 
     const channels = (group) => {
-        const [red, green, blue] = channelsOf(group);
+        const [red, green, blue] = group.map((bar) => Number(bar.value));
         return { red, green, blue };
     };
 
@@ -128,18 +127,20 @@
         box.textContent = said.warnings.join(' ');
     }
 
-    // A bar's change repaints its own preview only, as the window's handlers do.
-    function barChanged(bar) {
-        const shape = textBars.includes(bar) ? shapes[0] : shapes[1];
-        if (core) describe([shape]);
-        else movedBeforeCore.add(shape);
+    const previewOf = (bar) => (textBars.includes(bar) ? shapes[0] : shapes[1]);
+
+    // Changed bars repaint their own previews only, as the window's handlers do.
+    function barsChanged(changed) {
+        const repaint = [...new Set(changed.map(previewOf))];
+        if (core) describe(repaint);
+        else repaint.forEach((shape) => movedBeforeCore.add(shape));
     }
 
     function setBar(bar, value) {
         const next = Math.min(channelMax, Math.max(0, value));
         if (Number(bar.value) === next) return;
         bar.value = String(next);
-        barChanged(bar);
+        barsChanged([bar]);
     }
 
     function setEdit(edit, value) {
@@ -158,8 +159,15 @@
             setEdit(edits[i], entry.name);
             setEdit(pathEdits[i], entry.path);
         });
-        channelList(values.text_color).forEach((v, i) => setBar(textBars[i], v));
-        channelList(values.background_color).forEach((v, i) => setBar(backgroundBars[i], v));
+        // One description for all the bars that moved.
+        const moved = [
+            ...channelList(values.text_color).map((v, i) => [textBars[i], v]),
+            ...channelList(values.background_color).map((v, i) => [backgroundBars[i], v]),
+        ].filter(([bar, value]) => Number(bar.value) !== value);
+        moved.forEach(([bar, value]) => {
+            bar.value = String(value);
+        });
+        if (moved.length) barsChanged(moved.map(([bar]) => bar));
         checkCard();
     }
 
@@ -236,7 +244,7 @@
     const windowKeys = { ArrowDown: 1, PageDown: 1, ArrowUp: -1, PageUp: -1 };
 
     function setUpBar(bar) {
-        bar.addEventListener('input', () => barChanged(bar));
+        bar.addEventListener('input', () => barsChanged([bar]));
         bar.addEventListener('keydown', (event) => {
             if (!(event.key in windowKeys)) return;
             event.preventDefault();
@@ -451,7 +459,9 @@
     function newCard(root) {
         return {
             name: root.name,
-            folders: {}, // listed: [{name, folder}], or null when it cannot be listed
+            // Listed: [{name, folder}], or null when it cannot be listed. Without a prototype, so
+            // that a folder called "constructor" is not taken as listed already.
+            folders: Object.create(null),
             entries: new Map([['', root]]), // every entry seen, by its name from the top
             listing: new Map(), // folders being listed
         };
@@ -668,9 +678,10 @@
         if (bootIni) {
             const entry = current.entries.get(bootIni.name);
             const file = await new Promise((resolve, reject) => entry.file(resolve, reject));
-            await openFile(file);
+            await openFile(file); // which checks the paths it shows
+        } else {
+            checkCard();
         }
-        checkCard();
     }
 
     // Back from elsewhere, the card may hold other files: what was listed is listed again, and
@@ -678,7 +689,7 @@
     async function relistCard() {
         const current = card;
         if (!current) return;
-        const fresh = {};
+        const fresh = Object.create(null);
         await Promise.all(
             Object.keys(current.folders).map(async (key) => {
                 fresh[key] = await listing(current, key);
@@ -712,7 +723,6 @@
         describe([...movedBeforeCore]);
         document.body.dataset.core = 'ready';
         performance.mark('veltrane-core');
-        checkCard();
     }
 
     function coreFailed(message) {

@@ -5,7 +5,8 @@
 work=$(mktemp -d)
 pid=
 xvfb=
-trap 'kill $pid $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+servers= # others a script starts, such as a window manager: gone on exit too
+trap 'kill $pid $xvfb $servers 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 # -noreset: by default the server resets when its last client leaves, and a program started in

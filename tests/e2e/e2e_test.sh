@@ -69,12 +69,11 @@ stop() {
     pid=
 }
 
-# Runs the command with the rest of the arguments (Ctrl+S without them) and confirms $1 in the
-# save dialog, then closes the box titled $box that follows ("!" for "Done.").
-box='!'
+# Runs the command with the arguments after the first two (Ctrl+S without them) and confirms $2
+# in the save dialog, then closes the box titled $1 that follows.
 save_as() {
-    local path=$1 dialog shown
-    shift
+    local box=$1 path=$2 dialog shown
+    shift 2
     if (($#)); then "$@"; else xdotool key --delay 20 ctrl+s; fi
     dialog=$(wait_window 'Save As')
     xdotool windowfocus --sync "$dialog"
@@ -88,8 +87,9 @@ save_as() {
     wait_for "the box to close" no_window "$box"
 }
 
+# The same, the box being "Done."'s.
 make_boot_ini() {
-    box='!' save_as "$@"
+    save_as '!' "$@"
 }
 
 start
@@ -170,8 +170,8 @@ stop
 # One that is not a boot.ini shows the error box, then the window with its start values.
 printf 'zz\r\n' >"$work/bad.ini"
 start "$work/bad.ini"
-box=$(wait_window 'Veltrane')
-xdotool windowfocus --sync "$box"
+error_box=$(wait_window 'Veltrane')
+xdotool windowfocus --sync "$error_box"
 xdotool key Return
 wait_for "the error box to close" no_window 'Veltrane'
 window=$(wait_window 'Veltrane v1.5')
@@ -187,7 +187,7 @@ HOME=$work LANG=C.UTF-8 prlimit --fsize=64 "$veltrane" &
 pid=$!
 window=$(wait_window 'Veltrane v1.5')
 xdotool windowfocus --sync "$window"
-box='Veltrane' save_as "$work/card/limited.ini"
+save_as 'Veltrane' "$work/card/limited.ini"
 [[ ! -e "$work/card/limited.ini" ]] || fail "a file was written beyond the limit"
 [[ -z "$(find "$work/card" -name '.veltrane-*')" ]] || fail "a temporary file was left"
 stop
@@ -197,6 +197,7 @@ stop
 if command -v openbox >/dev/null; then
     openbox >/dev/null 2>&1 &
     manager=$!
+    servers+=" $manager"
     managing() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
     wait_for "the window manager" managing
     HOME=$work LANG=C.UTF-8 QT_SCALE_FACTOR=2 "$veltrane" &
@@ -223,6 +224,7 @@ fi
 if command -v weston >/dev/null && [[ -n "$(find /usr/lib -path '*platforms/libqwayland-generic.so' -print -quit)" ]]; then
     weston --backend=headless-backend.so --socket=veltrane-e2e --idle-time=0 >"$work/weston.log" 2>&1 &
     compositor=$!
+    servers+=" $compositor"
     wait_for "the compositor" test -S "$XDG_RUNTIME_DIR/veltrane-e2e"
     printf 'zz' >"$work/bad.ini"
     HOME=$work LANG=C.UTF-8 WAYLAND_DISPLAY=veltrane-e2e QT_QPA_PLATFORM=wayland \

@@ -335,7 +335,7 @@ function dropFiles(page, files) {
 function dropFolder(page, name, tree) {
     return page.evaluate(
         (name, tree) => {
-            window.listed = {};
+            window.listed = Object.create(null);
             const entry = (entryName, value, path) => {
                 if (Array.isArray(value)) {
                     return {
@@ -826,6 +826,8 @@ const cardTree = {
     GPMM: { 'GPFM.FXE': [1], 'pclink.fxe': [2], Comi: {} },
     Games: { 'Tetris.fxe': [3] },
     Broken: null,
+    // A name every plain object of the page's script has, too.
+    constructor: { 'x.fxe': [4] },
 };
 
 const rectOf = (page, selector) =>
@@ -898,6 +900,11 @@ await check(
                 document.getElementById('PathMark4').hidden,
             patience,
         );
+        await retype(page, '#Edit7', 'gp:\\constructor\\gone.fxe');
+        await page.waitForFunction(
+            () => document.getElementById('PathMark3').title.includes('constructor'),
+            patience,
+        );
         await retype(page, '#Edit7', '');
         await page.waitForFunction(() => document.getElementById('PathMark3').hidden, patience);
         expectEqual(
@@ -907,8 +914,8 @@ await check(
         );
         // Each folder was listed once, however often it was asked about.
         expectEqual(
-            await page.evaluate(() => window.listed),
-            { '': 1, GPMM: 1, Games: 1 },
+            { ...(await page.evaluate(() => ({ ...window.listed }))) },
+            { '': 1, GPMM: 1, Games: 1, constructor: 1 },
             'listings',
         );
         // A mark never stops a save.
