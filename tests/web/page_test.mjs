@@ -334,7 +334,9 @@ function dropFiles(page, files) {
 // two entries at a time, as browsers do with larger ones; window.listed counts the listings.
 function dropFolder(page, name, tree) {
     return page.evaluate(
-        (name, tree) => {
+        (name, treeJson) => {
+            // As text: the tree's names may be any, even those of an object's own methods.
+            const tree = JSON.parse(treeJson);
             window.listed = Object.create(null);
             const entry = (entryName, value, path) => {
                 if (Array.isArray(value)) {
@@ -390,7 +392,7 @@ function dropFolder(page, name, tree) {
             DataTransferItem.prototype.webkitGetAsEntry = original;
         },
         name,
-        tree,
+        JSON.stringify(tree),
     );
 }
 
