@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <functional>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <sys/stat.h>
@@ -77,7 +78,11 @@ CardCheck CheckOnCard(const BootConfiguration& c, const std::string& given,
     if (!card)
         return {};
     const std::array<OnCard, kUserEntries> onCard = EntriesOnCard(c, *card);
-    return {onCard, CardWarnings(c, onCard, card->Root())};
+    // What could not be read first: it is why the entries it holds are not checked.
+    std::vector<Warning> warnings = card->ReadWarnings();
+    for (Warning& warning : CardWarnings(c, onCard, card->Root()))
+        warnings.push_back(std::move(warning));
+    return {onCard, std::move(warnings)};
 }
 
 // The warnings about a configuration, those about its card included.
@@ -87,8 +92,10 @@ std::vector<Warning> AllWarnings(const BootConfiguration& c, const CardCheck& ca
     return warnings;
 }
 
-// A --card that is no folder is a mistake of the command line.
-void CheckCardOption(const std::string& card) {
+// A --card that is empty or no folder is a mistake of the command line.
+void CheckCardOption(const CLI::App& command, const std::string& card) {
+    if (command.count("--card") && card.empty())
+        throw UsageError("--card: the folder name is empty");
     struct stat status {};
     if (!card.empty() && (::stat(card.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)))
         throw UsageError("--card: " + card + " is not a folder");
@@ -185,11 +192,8 @@ void Say(std::ostream& err, const std::string& message) {
 int Attempt(const std::string& file, std::ostream& err, const std::function<int()>& command) {
     try {
         return command();
-    } catch (const Error& error) {
-        // Its words name the file already.
-        Say(err, words::ErrorBoxText(words::Message(error)));
     } catch (const std::exception& error) {
-        Say(err, file + ": " + words::ErrorBoxText(error.what()));
+        Say(err, words::ErrorBoxText(words::MessageAbout(file, error)));
     } catch (...) {
         Say(err, file + ": an unexpected error.");
     }
@@ -228,7 +232,7 @@ int RunWrite(const CLI::App& write, WriteRequest& request, std::ostream& err) {
     try {
         if (write.count("--from") && request.from.empty())
             throw UsageError("--from: the file name is empty");
-        CheckCardOption(request.card);
+        CheckCardOption(write, request.card);
         CollectChanges(write, request);
     } catch (const UsageError& e) {
         Say(err, e.what());
@@ -254,12 +258,14 @@ int RunWrite(const CLI::App& write, WriteRequest& request, std::ostream& err) {
     for (const auto& change : request.changes)
         change(configuration);
     return Attempt(request.file, err, [&] {
-        // Replacing a boot.ini is the job; replacing anything else loses a file.
-        if (!request.force && WhatSaveReplaces(request.file) == Replaced::OtherFile) {
-            Say(err, words::NotABootIniRefusal(request.file, "--force"));
+        // Replacing a boot.ini is the job; replacing anything else loses a file. Even with
+        // --force, only the file looked at is replaced, not one put in its place meanwhile.
+        const SaveCheck check = WhatSaveReplaces(request.file);
+        if (!request.force && check.NeedsConsent()) {
+            Say(err, words::NotABootIniRefusal(request.file, "--force", check.unreadable));
             return kExitFailed;
         }
-        WriteBootIni(request.file, configuration);
+        WriteBootIni(request.file, configuration, check);
         // Written all the same: the programs may be copied to the card later.
         for (const Warning& warning :
              CheckOnCard(configuration, request.card, request.file).warnings)
@@ -367,12 +373,14 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
             return RunWrite(*write, request, err);
         ReadRequest& read = *show ? shown : checked;
         try {
-            CheckCardOption(read.card);
+            CheckCardOption(*show ? *show : *check, read.card);
         } catch (const UsageError& e) {
             Say(err, e.what());
             return kExitUsage;
         }
         return *show ? RunShow(read, out, err) : RunCheck(read, out, err);
+    } catch (const std::bad_alloc&) {
+        throw; // no words can be made now; the caller says it without them
     } catch (const std::exception& error) {
         Say(err, std::string("unexpected error: ") + error.what());
     } catch (...) {
@@ -393,6 +401,13 @@ int FinishOutput(int status, std::ostream& err) {
         return status;
     Say(err, "could not write the output: " + words::SystemErrorText(error));
     return status == kExitOk ? kExitFailed : status;
+}
+
+int SayOutOfMemory() {
+    std::fputs("veltrane-cli: ", stderr);
+    std::fputs(words::kNotEnoughMemory, stderr);
+    std::fputs(".\n", stderr);
+    return kExitFailed;
 }
 
 } // namespace veltrane::cli

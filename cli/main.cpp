@@ -3,9 +3,14 @@
 #include "files/file_system.h"
 
 #include <iostream>
+#include <new>
 
 int main(int argc, char** argv) {
     veltrane::IgnoreFileSizeSignal();
-    const int status = veltrane::cli::Run(argc, argv, std::cout, std::cerr);
-    return veltrane::cli::FinishOutput(status, std::cerr);
+    try {
+        const int status = veltrane::cli::Run(argc, argv, std::cout, std::cerr);
+        return veltrane::cli::FinishOutput(status, std::cerr);
+    } catch (const std::bad_alloc&) {
+        return veltrane::cli::SayOutOfMemory();
+    }
 }

@@ -55,6 +55,11 @@ int CodeOf(const FileFacts& facts) {
         return facts.cause ? CodeOf(*facts.cause) : io_code::DeviceFailure;
     case FileProblem::Described:
         return io_code::DeviceFailure;
+    case FileProblem::ReplacedMeanwhile:
+    case FileProblem::ChangedMeanwhile:
+        return io_code::SharingViolation;
+    case FileProblem::Unchangeable:
+    case FileProblem::MountPoint:
     case FileProblem::NotRegular:
     case FileProblem::ReadOnly:
     case FileProblem::UntrustedLink:

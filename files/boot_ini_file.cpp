@@ -8,9 +8,28 @@
 #include "format/boot_ini_bytes.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <optional>
 
 namespace veltrane {
+
+namespace {
+
+// What a save replaces without asking.
+bool IsBootIniOrEmpty(std::string_view bytes) {
+    if (bytes.empty())
+        return true;
+    try {
+        (void)ParseBootIni(bytes);
+        return true;
+    } catch (const BootIniFormatError&) {
+        return false;
+    }
+}
+
+const SaveRules kBootIniRules{IsStartOfSavedBootIni, IsBootIniOrEmpty, kMaxBootIniSize};
+
+} // namespace
 
 void WriteBootIni(const std::string& path, const BootConfiguration& configuration) {
     PosixFileSystem fs;
@@ -18,7 +37,20 @@ void WriteBootIni(const std::string& path, const BootConfiguration& configuratio
 }
 
 void WriteBootIni(const std::string& path, const BootConfiguration& configuration, FileSystem& fs) {
-    SaveFile(fs, path, BootIniBytes(configuration), {IsStartOfBootIni, kMaxBootIniSize});
+    SaveFile(fs, path, BootIniBytes(configuration), kBootIniRules);
+}
+
+void WriteBootIni(const std::string& path, const BootConfiguration& configuration,
+                  const SaveCheck& check) {
+    PosixFileSystem fs;
+    WriteBootIni(path, configuration, check, fs);
+}
+
+void WriteBootIni(const std::string& path, const BootConfiguration& configuration,
+                  const SaveCheck& check, FileSystem& fs) {
+    const SaveGrant grant{check.target,
+                          check.NeedsConsent() ? ReplaceableContent() : IsBootIniOrEmpty};
+    SaveFile(fs, path, BootIniBytes(configuration), kBootIniRules, &grant);
 }
 
 ParsedBootIni ReadBootIni(const std::string& path) {
@@ -42,27 +74,54 @@ ParsedBootIni ReadBootIni(const std::string& path, FileSystem& fs) {
     }
 }
 
-Replaced WhatSaveReplaces(const std::string& path) {
+SaveCheck WhatSaveReplaces(const std::string& path) {
     PosixFileSystem fs;
     return WhatSaveReplaces(path, fs);
 }
 
-Replaced WhatSaveReplaces(const std::string& path, FileSystem& fs) {
+SaveCheck WhatSaveReplaces(const std::string& path, FileSystem& fs) {
+    SaveCheck check;
     std::optional<SaveTarget> target;
+    struct stat folder {};
     try {
         target.emplace(ResolveSaveTarget(fs, path));
     } catch (const FileError&) {
-        return Replaced::Nothing; // the save itself says what is wrong
+        return check; // the save itself says what is wrong
     }
-    if (!target->exists || !S_ISREG(target->status.st_mode) || target->status.st_size == 0)
-        return Replaced::Nothing;
+    if (fs.Status(target->folder.get(), folder) != 0)
+        return check;
+    check.target = LookedAt{IdentityOf(folder), target->name, std::nullopt};
+    if (!target->exists)
+        return check;
+    check.target->file = IdentityOf(target->status);
+    // A save refuses anything but a regular file; a pipe is not even opened.
+    if (!S_ISREG(target->status.st_mode) || target->status.st_size == 0)
+        return check;
+    // Read through the name just looked at, never by the path again.
+    FileHandle file(fs);
+    struct stat status {};
     try {
-        (void)ReadBootIni(path, fs);
-        return Replaced::BootIni;
-    } catch (const FileError&) {
-    } catch (const BootIniFormatError&) {
+        if (int error = file.OpenAt(target->folder.get(), target->name,
+                                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC))
+            throw FileError(error, FileStep::OpenForReading, path);
+        if (int error = fs.Status(file.get(), status))
+            throw FileError(error, FileStep::Inspect, path);
+        check.target->file = IdentityOf(status);
+        if (!S_ISREG(status.st_mode) || status.st_size == 0)
+            return check;
+        RefuseKernelFileSystem(fs, file.get(), path);
+        const std::string bytes = ReadAll(fs, file.get(), path, kMaxBootIniSize);
+        check.what = bytes.size() <= kMaxBootIniSize && IsBootIniOrEmpty(bytes)
+                         ? (bytes.empty() ? Replaced::Nothing : Replaced::BootIni)
+                         : Replaced::OtherFile;
+    } catch (const FileError& error) {
+        // A save refuses the kernel's files anyway.
+        if (error.facts().problem != FileProblem::KernelFileSystem) {
+            check.what = Replaced::Unreadable;
+            check.unreadable = error.facts();
+        }
     }
-    return Replaced::OtherFile;
+    return check;
 }
 
 } // namespace veltrane

@@ -18,14 +18,34 @@ bool IsCardFileSystem(unsigned long type) {
     return type == MSDOS_SUPER_MAGIC || type == EXFAT_SUPER_MAGIC;
 }
 
-// The folder a file lies in, as the kernel names it: links and "." resolved.
+// The folder a file lies in, as the kernel names it: links and "." resolved, the file's own name
+// too when it is a link.
 std::optional<std::string> RealFolderOf(const std::string& file) {
-    const std::unique_ptr<char, decltype(&std::free)> real(
-        ::realpath(DirectoryOf(file).c_str(), nullptr), &std::free);
-    if (!real)
-        return std::nullopt;
-    return std::string(real.get());
+    const auto real = [](const std::string& path) -> std::optional<std::string> {
+        const std::unique_ptr<char, decltype(&std::free)> resolved(
+            ::realpath(path.c_str(), nullptr), &std::free);
+        if (!resolved)
+            return std::nullopt;
+        return std::string(resolved.get());
+    };
+    if (const std::optional<std::string> whole = real(file))
+        return DirectoryOf(*whole);
+    return real(DirectoryOf(file));
 }
+
+// Whether two folders lie in the same mount: the same mount ID, or where the system tells none,
+// the same device.
+bool SameMount(FileSystem& fs, int a, const struct stat& aStatus, int b,
+               const struct stat& bStatus) {
+    std::uint64_t aMount = 0, bMount = 0;
+    if (fs.MountId(a, aMount) == 0 && fs.MountId(b, bMount) == 0)
+        return aMount == bMount;
+    return aStatus.st_dev == bStatus.st_dev;
+}
+
+// FAT and exFAT number their top folder 1, on Linux as everywhere; any other folder of theirs
+// at the top of a mount is a bind mount of a folder below the top.
+constexpr ino_t kCardTopInode = 1;
 
 std::string Joined(const std::vector<std::string>& names) {
     std::string path = ".";
@@ -47,17 +67,23 @@ std::optional<std::string> CardRootOf(FileSystem& fs, const std::string& file) {
         fs.FileSystemType(here.get(), type) || !IsCardFileSystem(type) ||
         fs.Status(here.get(), status))
         return std::nullopt;
-    // Up to the last folder of the same file system: its mount point.
+    // Up to the last folder of the same mount: its top.
     std::string mount = *folder;
+    FileHandle top = std::move(here);
+    struct stat topStatus = status;
     while (mount != "/") {
         const std::string parent = DirectoryOf(mount);
         FileHandle up(fs);
         struct stat above {};
         if (up.OpenAt(AT_FDCWD, parent, O_PATH | O_DIRECTORY | O_CLOEXEC) ||
-            fs.Status(up.get(), above) || above.st_dev != status.st_dev)
+            fs.Status(up.get(), above) || !SameMount(fs, top.get(), topStatus, up.get(), above))
             break;
         mount = parent;
+        top = std::move(up);
+        topStatus = above;
     }
+    if (topStatus.st_ino != kCardTopInode)
+        return std::nullopt;
     return mount;
 }
 
@@ -87,14 +113,26 @@ std::optional<const CardEntry*> DiskCard::Find(const std::vector<std::string>& f
     return listed->Find(name);
 }
 
+std::vector<Warning> DiskCard::ReadWarnings() const {
+    std::vector<Warning> warnings;
+    for (const auto& [folder, error] : unreadable_)
+        warnings.push_back(CardUnreadableWarning(root_, folder, error));
+    return warnings;
+}
+
 std::optional<std::vector<CardEntry>> DiskCard::List(const std::vector<std::string>& folder) {
     FileHandle root(fs_), here(fs_);
     const std::string path = Joined(folder);
     std::vector<FolderEntry> found;
-    if (root.OpenAt(AT_FDCWD, root_, O_PATH | O_DIRECTORY | O_CLOEXEC) ||
-        here.OpenBeneath(root.get(), path, O_RDONLY | O_DIRECTORY) ||
-        fs_.ListFolder(here.get(), found))
+    int error = root.OpenAt(AT_FDCWD, root_, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (!error)
+        error = here.OpenBeneath(root.get(), path, O_RDONLY | O_DIRECTORY);
+    if (!error)
+        error = fs_.ListFolder(here.get(), found);
+    if (error) {
+        unreadable_.emplace_back(folder, error);
         return std::nullopt;
+    }
     std::vector<CardEntry> entries;
     for (const FolderEntry& entry : found) {
         using Type = FolderEntry::Type;

@@ -66,6 +66,9 @@ std::string ReadRegularFile(FileSystem& fs, const std::string& path, std::size_t
         // A socket cannot be opened at all: say what it is rather than what open said.
         if (error == ENXIO)
             NameWhatIsThere(fs, path);
+        // Nor may the kernel's own files, to most users: say whose they are.
+        if (error == EACCES || error == EPERM)
+            RefuseKernelFileSystemAround(fs, path);
         throw FileError(error, FileStep::OpenForReading, path);
     }
     struct stat status {};

@@ -11,12 +11,18 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <endian.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <linux/openat2.h>
+#include <stdio.h>
 #include <sys/acl.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/vfs.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 
@@ -80,8 +86,14 @@ int PosixFileSystem::ListFolder(int dir, std::vector<FolderEntry>& entries) {
     return error;
 }
 
-int PosixFileSystem::RenameAt(int dir, const std::string& from, const std::string& to) {
-    return Result(::renameat(dir, from.c_str(), dir, to.c_str()));
+int PosixFileSystem::RenameAt(int dir, const std::string& from, const std::string& to,
+                              RenameMode mode) {
+    const unsigned flags = mode == RenameMode::NoReplace  ? RENAME_NOREPLACE
+                           : mode == RenameMode::Exchange ? RENAME_EXCHANGE
+                                                          : 0;
+    if (!flags)
+        return Result(::renameat(dir, from.c_str(), dir, to.c_str()));
+    return Result(::renameat2(dir, from.c_str(), dir, to.c_str(), flags));
 }
 
 int PosixFileSystem::UnlinkAt(int dir, const std::string& name) {
@@ -124,20 +136,38 @@ int PosixFileSystem::Reserve(int fd, off_t size) {
     return Result(Retried([&] { return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size); }));
 }
 
+namespace {
+// Whether another holds a POSIX or OFD record lock on any part of the file: flock does not see
+// those. A system that cannot tell has none to respect.
+bool RecordLocked(int fd) {
+    struct flock query {};
+    query.l_type = F_WRLCK;
+    query.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_GETLK, &query) == 0 && query.l_type != F_UNLCK;
+}
+} // namespace
+
 int PosixFileSystem::Lock(int fd, std::chrono::milliseconds patience) {
     // Polled rather than blocking: a holder that never lets go (a stopped process, another
     // user's shared lock) must not hold the save, and with it the window, for ever.
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + patience;
     std::chrono::milliseconds pause(1);
+    bool locked = false;
     for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        if (!locked) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                locked = true;
+            } else {
+                const int error = errno;
+                if (error == EINTR)
+                    continue;
+                if (error != EWOULDBLOCK)
+                    return error;
+            }
+        }
+        if (locked && !RecordLocked(fd))
             return 0;
-        const int error = errno;
-        if (error == EINTR)
-            continue;
-        if (error != EWOULDBLOCK)
-            return error;
         const Clock::time_point now = Clock::now();
         if (now >= deadline)
             return EWOULDBLOCK;
@@ -162,20 +192,27 @@ int PosixFileSystem::FileSystemType(int fd, unsigned long& type) {
     return Result(rc);
 }
 
+int PosixFileSystem::MountId(int fd, std::uint64_t& id) {
+    struct statx status {};
+    id = 0;
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &status) != 0)
+        return errno;
+    if (!(status.stx_mask & STATX_MNT_ID))
+        return ENOSYS;
+    id = status.stx_mnt_id;
+    return 0;
+}
+
+int PosixFileSystem::InodeFlags(int fd, unsigned& flags) {
+    int value = 0;
+    const int rc = ::ioctl(fd, FS_IOC_GETFLAGS, &value);
+    flags = rc == 0 ? static_cast<unsigned>(value) : 0;
+    return Result(rc);
+}
+
 namespace {
 int LibraryResult(int rc) {
     return rc == 0 ? 0 : (errno ? errno : EIO);
-}
-
-// Takes away from an ACL entry the permissions `allowed` (rwx as 4, 2, 1) does not hold.
-void Restrict(acl_entry_t entry, unsigned allowed) {
-    acl_permset_t permissions;
-    if (acl_get_permset(entry, &permissions) != 0)
-        return;
-    for (const acl_perm_t permission : {ACL_READ, ACL_WRITE, ACL_EXECUTE})
-        if (!(allowed & permission))
-            acl_delete_perm(permissions, permission);
-    acl_set_permset(entry, permissions);
 }
 
 // The permission bits a newly created file leaves out.
@@ -208,37 +245,90 @@ int PosixFileSystem::CopyAttributes(int from, int to) {
         ::attr_copy_fd("the old file", from, "the new file", to, nullptr, nullptr));
 }
 
-int PosixFileSystem::SetNewFileAccess(int folder, int fd, mode_t mode) {
-    // The folder is an O_PATH descriptor: its default ACL is read through its /proc name.
-    const std::string path = "/proc/self/fd/" + std::to_string(folder);
-    acl_t acl = ::acl_get_file(path.c_str(), ACL_TYPE_DEFAULT);
-    if (!acl && errno != ENOTSUP && errno != ENOSYS && errno != ENOENT)
-        return errno;
-    if (!acl || ::acl_entries(acl) <= 0) {
-        if (acl)
-            ::acl_free(acl);
-        return Result(::fchmod(fd, mode & ~CurrentUmask()));
+namespace {
+// An access control list as the kernel stores it in an extended attribute: a version, then
+// entries of a tag, permissions and an ID, little-endian.
+constexpr char kDefaultAclName[] = "system.posix_acl_default";
+constexpr char kAccessAclName[] = "system.posix_acl_access";
+constexpr std::size_t kAclHeaderSize = 4, kAclEntrySize = 8;
+enum AclTag : std::uint16_t { UserObject = 0x01, GroupObject = 0x04, Mask = 0x10, Other = 0x20 };
+
+// Reads one attribute whole; ENODATA when there is none.
+template <typename Get> int ReadAttribute(Get get, std::string& value) {
+    for (;;) {
+        const ssize_t size = get(nullptr, 0);
+        if (size < 0)
+            return errno;
+        value.resize(static_cast<std::size_t>(size));
+        const ssize_t read = get(value.data(), value.size());
+        if (read >= 0) {
+            value.resize(static_cast<std::size_t>(read));
+            return 0;
+        }
+        if (errno != ERANGE) // else it grew meanwhile
+            return errno;
     }
+}
+
+// The folder's default ACL: through a descriptor that reads the folder, or, for a folder this
+// user may write but not read (mode 0300), through its name in /proc.
+int DefaultAclOf(int folder, std::string& acl) {
+    const int readable = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (readable >= 0) {
+        const int error = ReadAttribute(
+            [&](void* data, std::size_t size) {
+                return ::fgetxattr(readable, kDefaultAclName, data, size);
+            },
+            acl);
+        ::close(readable);
+        return error;
+    }
+    const std::string procName = "/proc/self/fd/" + std::to_string(folder);
+    return ReadAttribute(
+        [&](void* data, std::size_t size) {
+            return ::getxattr(procName.c_str(), kDefaultAclName, data, size);
+        },
+        acl);
+}
+
+std::uint16_t Le16At(const std::string& bytes, std::size_t offset) {
+    std::uint16_t value;
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return le16toh(value);
+}
+
+void SetLe16At(std::string& bytes, std::size_t offset, std::uint16_t value) {
+    value = htole16(value);
+    std::memcpy(bytes.data() + offset, &value, sizeof value);
+}
+} // namespace
+
+int PosixFileSystem::SetNewFileAccess(int folder, int fd, mode_t mode) {
+    std::string acl;
+    const int error = DefaultAclOf(folder, acl);
+    // No default ACL, or none to be had: a folder without ACLs, or without /proc to read them.
+    if (error && error != ENODATA && error != ENOTSUP && error != ENOSYS && error != ENOENT)
+        return error;
+    if (error || acl.size() <= kAclHeaderSize)
+        return Result(::fchmod(fd, mode & ~CurrentUmask()));
     // As the kernel creates a file under a default ACL: the mode limits the owner, the mask
     // (or the owning group when there is no mask) and the others; the umask plays no part.
-    acl_entry_t entry, groupOrMask = nullptr;
-    for (int which = ACL_FIRST_ENTRY; ::acl_get_entry(acl, which, &entry) == 1;
-         which = ACL_NEXT_ENTRY) {
-        acl_tag_t tag;
-        if (::acl_get_tag_type(entry, &tag) != 0)
-            continue;
-        if (tag == ACL_USER_OBJ)
-            Restrict(entry, (mode >> 6) & 7);
-        else if (tag == ACL_OTHER)
-            Restrict(entry, mode & 7);
-        else if (tag == ACL_MASK || (tag == ACL_GROUP_OBJ && !groupOrMask))
-            groupOrMask = entry;
+    const auto tagAt = [&](std::size_t entry) { return Le16At(acl, entry); };
+    bool hasMask = false;
+    for (std::size_t at = kAclHeaderSize; at + kAclEntrySize <= acl.size(); at += kAclEntrySize)
+        hasMask = hasMask || tagAt(at) == Mask;
+    for (std::size_t at = kAclHeaderSize; at + kAclEntrySize <= acl.size(); at += kAclEntrySize) {
+        const std::uint16_t tag = tagAt(at);
+        unsigned allowed = 7;
+        if (tag == UserObject)
+            allowed = (mode >> 6) & 7;
+        else if (tag == Other)
+            allowed = mode & 7;
+        else if (tag == Mask || (tag == GroupObject && !hasMask))
+            allowed = (mode >> 3) & 7;
+        SetLe16At(acl, at + 2, static_cast<std::uint16_t>(Le16At(acl, at + 2) & allowed));
     }
-    if (groupOrMask)
-        Restrict(groupOrMask, (mode >> 3) & 7);
-    const int error = LibraryResult(::acl_set_fd(fd, acl));
-    ::acl_free(acl);
-    return error;
+    return Result(::fsetxattr(fd, kAccessAclName, acl.data(), acl.size(), 0));
 }
 
 void IgnoreFileSizeSignal() {

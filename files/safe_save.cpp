@@ -18,20 +18,25 @@ namespace veltrane {
 namespace {
 
 // A short write is tried again, so that its cause (a full disk, a file-size limit) shows.
-int WriteFully(FileSystem& fs, int fd, std::string_view bytes) {
+// `total`, when given, counts the bytes that reached the file.
+int WriteFully(FileSystem& fs, int fd, std::string_view bytes, std::size_t* total = nullptr) {
     while (!bytes.empty()) {
         std::size_t written = 0;
         if (int error = fs.Write(fd, bytes.data(), bytes.size(), written))
             return error;
         if (written == 0)
             return ENOSPC;
-        bytes.remove_prefix(std::min(written, bytes.size()));
+        written = std::min(written, bytes.size());
+        if (total)
+            *total += written;
+        bytes.remove_prefix(written);
     }
     return 0;
 }
 
-void WriteAll(FileSystem& fs, int fd, std::string_view bytes, const std::string& shown) {
-    if (int error = WriteFully(fs, fd, bytes))
+void WriteAll(FileSystem& fs, int fd, std::string_view bytes, const std::string& shown,
+              std::size_t* total = nullptr) {
+    if (int error = WriteFully(fs, fd, bytes, total))
         throw FileError(error, FileStep::Write, shown);
 }
 
@@ -73,7 +78,100 @@ void FlushFolder(FileSystem& fs, const SaveTarget& target) {
 struct OldFile {
     int fd;
     struct stat status;
+    bool readable;
 };
+
+FileError Meanwhile(FileProblem problem, const std::string& shown) {
+    return FileError({.problem = problem, .file = shown});
+}
+
+// Whether the open file holds, whole, content `allowed` accepts. Throws FileError when it
+// cannot be read to tell.
+bool Holds(FileSystem& fs, int fd, bool readable, const ReplaceableContent& allowed,
+           std::size_t maxSize, const std::string& shown) {
+    struct stat status {};
+    if (int error = fs.Status(fd, status))
+        throw FileError(error, FileStep::Inspect, shown);
+    if (status.st_size < 0 || static_cast<std::size_t>(status.st_size) > maxSize)
+        return false;
+    if (status.st_size == 0)
+        return allowed("");
+    if (!readable)
+        throw FileError(EACCES, FileStep::Read, shown);
+    const std::string content = ReadAll(fs, fd, shown, maxSize);
+    return content.size() <= maxSize && allowed(content);
+}
+
+// Whether the save may let go of what is at `name` in `folder` now that the new file has taken
+// its place: the file it opened (still holding what the grant allows), nothing, or a file of the
+// kind that another save put there meanwhile. Nothing but a regular file is opened to tell.
+Outgoing Judge(FileSystem& fs, int folder, const std::string& name, const OldFile* old,
+               const SaveRules& rules, const SaveGrant* grant, const std::string& shown) {
+    struct stat out {};
+    if (const int error = fs.StatAt(folder, name, out)) {
+        if (error == ENOENT)
+            return Outgoing::LetGo; // nothing there to lose
+        throw FileError(error, FileStep::Inspect, shown);
+    }
+    if (old && IdentityOf(out) == IdentityOf(old->status)) {
+        if (!grant || !grant->replaceable ||
+            Holds(fs, old->fd, old->readable, grant->replaceable, rules.maxSize, shown))
+            return Outgoing::LetGo;
+        return Outgoing::Changed;
+    }
+    // Another file: replaced only when it shows itself one of the kind.
+    if (!S_ISREG(out.st_mode))
+        return Outgoing::Replaced;
+    FileHandle file(fs);
+    struct stat opened {};
+    if (file.OpenAt(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) ||
+        fs.Status(file.get(), opened) || IdentityOf(opened) != IdentityOf(out))
+        return Outgoing::Replaced;
+    try {
+        return Holds(fs, file.get(), true, rules.ownKind, rules.maxSize, shown)
+                   ? Outgoing::LetGo
+                   : Outgoing::Replaced;
+    } catch (const FileError&) {
+        return Outgoing::Replaced;
+    }
+}
+
+// Fails the save when the path no longer leads where the look before it found its file.
+void HoldToLook(FileSystem& fs, const SaveTarget& target, const LookedAt& look) {
+    struct stat folder {};
+    if (int error = fs.Status(target.folder.get(), folder))
+        throw FileError(error, FileStep::Inspect, target.shownPath);
+    if (IdentityOf(folder) != look.folder || target.name != look.name)
+        throw Meanwhile(FileProblem::ReplacedMeanwhile, target.shownPath);
+    // A file that went meanwhile leaves nothing to lose; one that came, or another in its
+    // place, was never looked at.
+    if (target.exists && look.file != IdentityOf(target.status))
+        throw Meanwhile(FileProblem::ReplacedMeanwhile, target.shownPath);
+}
+
+// Says why the system refused to change a file even root may not change, when it is that.
+void NameUnchangeable(FileSystem& fs, const SaveTarget& target, bool ofFolder) {
+    FileHandle opened(fs);
+    const int error =
+        ofFolder ? opened.OpenAt(target.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                 : opened.OpenAt(target.folder.get(), target.name,
+                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (!error)
+        RefuseUnchangeable(fs, opened.get(), target.shownPath, ofFolder);
+}
+
+// Says that something is mounted at the name, when a rename was refused as busy for that.
+void NameMountPoint(FileSystem& fs, const SaveTarget& target, const OldFile& old) {
+    std::uint64_t file = 0, folder = 0;
+    struct stat folderStatus {};
+    const bool mounted =
+        fs.MountId(old.fd, file) == 0 && fs.MountId(target.folder.get(), folder) == 0
+            ? file != folder
+            : fs.Status(target.folder.get(), folderStatus) == 0 &&
+                  folderStatus.st_dev != old.status.st_dev;
+    if (mounted)
+        throw FileError({.problem = FileProblem::MountPoint, .file = target.shownPath});
+}
 
 // Gives the replacement the old file's owner, group, permission bits, access control list and
 // extended attributes; false when the system will not let them all be the same, since replacing
@@ -107,16 +205,30 @@ bool TakeOverAccess(FileSystem& fs, int fd, const OldFile& old, const std::strin
            (now.st_mode & 07777) == (old.status.st_mode & 07777);
 }
 
+// What any program creating the file would give it: the umask, or the folder's default ACL.
+void GiveNewFileAccess(FileSystem& fs, const SaveTarget& target, int fd) {
+    // The kernel itself applies them to a file it makes; an unnamed one nobody else can see.
+    FileHandle probe(fs);
+    int error = probe.OpenAt(target.folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    error =
+        error ? fs.SetNewFileAccess(target.folder.get(), fd, 0666) : fs.CopyAccess(probe.get(), fd);
+    // File systems without modes of their own (FAT) refuse; it takes theirs.
+    if (error && error != EPERM && error != ENOTSUP)
+        throw FileError(error, FileStep::Write, target.shownPath);
+}
+
 // False when the old file's owner, group, mode or attributes cannot be kept, or no file can be
 // made in its folder: the caller then writes in place.
 bool ReplaceByRename(FileSystem& fs, const SaveTarget& target, std::string_view bytes,
-                     const OldFile* old) {
+                     const OldFile* old, const SaveRules& rules, const SaveGrant* grant) {
     std::optional<TemporaryFile> temporary;
     try {
         temporary.emplace(fs, target);
     } catch (const FileError& error) {
         if (old && error.code() == io_code::AccessDenied)
             return false;
+        if (error.facts().osError == EPERM)
+            NameUnchangeable(fs, target, true);
         throw;
     }
     const std::string& shown = target.shownPath;
@@ -126,14 +238,21 @@ bool ReplaceByRename(FileSystem& fs, const SaveTarget& target, std::string_view 
         if (!TakeOverAccess(fs, temporary->fd(), *old, shown))
             return false;
     } else {
-        // What any program creating the file would give it: the umask, or the folder's
-        // default ACL. File systems without modes of their own (FAT) refuse; it takes theirs.
-        const int error = fs.SetNewFileAccess(target.folder.get(), temporary->fd(), 0666);
-        if (error && error != EPERM)
-            throw FileError(error, FileStep::Write, shown);
+        GiveNewFileAccess(fs, target, temporary->fd());
     }
     Flush(fs, temporary->fd(), shown);
-    temporary->RenameOverTarget();
+    try {
+        temporary->ReplaceTarget(old != nullptr, [&](int folder, const std::string& name) {
+            return Judge(fs, folder, name, old, rules, grant, shown);
+        });
+    } catch (const FileError& error) {
+        const FileFacts& facts = error.facts();
+        if (facts.problem == FileProblem::SystemError && facts.osError == EBUSY && old)
+            NameMountPoint(fs, target, *old);
+        if (facts.problem == FileProblem::SystemError && facts.osError == EPERM)
+            NameUnchangeable(fs, target, true);
+        throw;
+    }
     if (int error = temporary->Close())
         throw SavedBut(error, shown, AfterSave::Close);
     FlushFolder(fs, target);
@@ -193,10 +312,11 @@ void PutBack(FileSystem& fs, int fd, const SaveTarget& target, const std::string
                      .cause = std::make_shared<const FileFacts>(cause.facts())});
 }
 
-void WriteInPlace(FileSystem& fs, FileHandle& file, const OldFile& old, bool readable,
-                  std::string_view bytes, const SaveTarget& target, std::size_t maxInPlaceSize) {
+void WriteInPlace(FileSystem& fs, FileHandle& file, const OldFile& old, std::string_view bytes,
+                  const SaveTarget& target, const SaveRules& rules, const SaveGrant* grant) {
     const std::string& shown = target.shownPath;
-    if (!readable)
+    const std::size_t maxInPlaceSize = rules.maxSize;
+    if (!old.readable)
         throw FileError({.problem = FileProblem::UnreadableForRewrite, .file = shown});
     // Its old bytes are kept in memory to be put back: a file far larger than a boot.ini is
     // refused before anything is touched.
@@ -209,22 +329,31 @@ void WriteInPlace(FileSystem& fs, FileHandle& file, const OldFile& old, bool rea
     const std::string before = ReadAll(fs, file.get(), shown, maxInPlaceSize);
     if (before.size() > maxInPlaceSize)
         throw TooLargeToRewrite(shown, before.size());
+    // The very file looked at, as it is now that no other save writes it.
+    if (grant && grant->replaceable && !grant->replaceable(before))
+        throw Meanwhile(FileProblem::ChangedMeanwhile, shown);
     if (bytes.size() > before.size()) {
         // A full disk shows here, before the old bytes are touched.
         const int error = fs.Reserve(file.get(), static_cast<off_t>(bytes.size()));
         if (error && error != EOPNOTSUPP && error != ENOSYS && error != EINVAL)
             throw FileError(error, FileStep::Write, shown);
     }
+    std::size_t written = 0;
+    bool cut = false;
     try {
         if (int error = fs.Seek(file.get(), 0))
             throw FileError(error, FileStep::Write, shown);
-        WriteAll(fs, file.get(), bytes, shown);
-        if (bytes.size() < before.size())
+        WriteAll(fs, file.get(), bytes, shown, &written);
+        if (bytes.size() < before.size()) {
             if (int error = fs.Truncate(file.get(), static_cast<off_t>(bytes.size())))
                 throw FileError(error, FileStep::Write, shown);
+            cut = true;
+        }
         Flush(fs, file.get(), shown);
     } catch (const FileError& error) {
-        PutBack(fs, file.get(), target, before, error);
+        // Not a byte changed: the old content is there as it was, and the first error says why.
+        if (written > 0 || cut)
+            PutBack(fs, file.get(), target, before, error);
         throw;
     }
     if (int error = file.Close())
@@ -234,11 +363,14 @@ void WriteInPlace(FileSystem& fs, FileHandle& file, const OldFile& old, bool rea
 } // namespace
 
 void SaveFile(FileSystem& fs, const std::string& path, std::string_view bytes,
-              const SaveRules& rules) {
+              const SaveRules& rules, const SaveGrant* grant) {
     const SaveTarget target = ResolveSaveTarget(fs, path);
+    const std::optional<LookedAt>* look = grant && grant->target ? &grant->target : nullptr;
+    if (look)
+        HoldToLook(fs, target, **look);
     RemoveLeftoverTemporaries(fs, target, rules.isLeftover, rules.maxSize);
     if (!target.exists) {
-        ReplaceByRename(fs, target, bytes, nullptr);
+        ReplaceByRename(fs, target, bytes, nullptr, rules, grant);
         return;
     }
     const std::string& shown = target.shownPath;
@@ -248,24 +380,29 @@ void SaveFile(FileSystem& fs, const std::string& path, std::string_view bytes,
     // from blocking, and a lease another program holds from stalling the open.
     constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     FileHandle file(fs);
-    bool readable = true;
+    OldFile old{-1, {}, true};
     int error = file.OpenAt(target.folder.get(), target.name, O_RDWR | kFlags);
     if (error == EACCES) {
-        readable = false;
+        old.readable = false;
         error = file.OpenAt(target.folder.get(), target.name, O_WRONLY | kFlags);
     }
+    if (error == EPERM)
+        NameUnchangeable(fs, target, false);
     if (error)
         throw FileError(error, FileStep::OpenForWriting, shown);
-    OldFile old{file.get(), {}};
+    old.fd = file.get();
     if (int statusError = fs.Status(file.get(), old.status))
         throw FileError(statusError, FileStep::Inspect, shown);
+    // What was opened is what was looked at, not what was put at the name since.
+    if (look && (*look)->file != IdentityOf(old.status))
+        throw Meanwhile(FileProblem::ReplacedMeanwhile, shown);
     RefuseUnreplaceable(old.status, shown);
     RefuseKernelFileSystem(fs, file.get(), shown);
 
     // A second name of the file would keep the old bytes after a rename.
-    if (old.status.st_nlink == 1 && ReplaceByRename(fs, target, bytes, &old))
+    if (old.status.st_nlink == 1 && ReplaceByRename(fs, target, bytes, &old, rules, grant))
         return;
-    WriteInPlace(fs, file, old, readable, bytes, target, rules.maxSize);
+    WriteInPlace(fs, file, old, bytes, target, rules, grant);
 }
 
 } // namespace veltrane

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <linux/magic.h>
 #include <unistd.h>
 
@@ -60,6 +61,8 @@ const char* KernelFileSystemName(unsigned long type) {
         return "mqueue";
     case RDTGROUP_SUPER_MAGIC:
         return "resctrl";
+    case HUGETLBFS_MAGIC:
+        return "hugetlbfs";
     default:
         return nullptr;
     }
@@ -75,6 +78,22 @@ void RefuseKernelFileSystem(FileSystem& fs, int fd, const std::string& shownPath
     if (const char* name = KernelFileSystemName(type))
         throw FileError(
             {.problem = FileProblem::KernelFileSystem, .file = shownPath, .detail = name});
+}
+
+void RefuseKernelFileSystemAround(FileSystem& fs, const std::string& path) {
+    FileHandle folder(fs);
+    if (folder.OpenAt(AT_FDCWD, DirectoryOf(path), O_PATH | O_DIRECTORY | O_CLOEXEC) == 0)
+        RefuseKernelFileSystem(fs, folder.get(), path);
+}
+
+void RefuseUnchangeable(FileSystem& fs, int fd, const std::string& shownPath, bool ofFolder) {
+    unsigned flags = 0;
+    if (fs.InodeFlags(fd, flags) != 0 || !(flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)))
+        return;
+    throw FileError({.problem = FileProblem::Unchangeable,
+                     .file = shownPath,
+                     .mark = flags & FS_IMMUTABLE_FL ? FileMark::Immutable : FileMark::AppendOnly,
+                     .ofFolder = ofFolder});
 }
 
 void RefuseIfNotRegular(const struct stat& status, const std::string& shownPath) {
@@ -112,8 +131,11 @@ SaveTarget ResolveSaveTarget(FileSystem& fs, const std::string& path) {
         if (int error = target.folder.OpenAt(base, folderPath, O_PATH | O_DIRECTORY | O_CLOEXEC))
             throw FileError(error, FileStep::ReachFolder, target.shownPath);
         const int error = fs.StatAt(target.folder.get(), target.name, target.status);
-        if (error && error != ENOENT)
+        if (error && error != ENOENT) {
+            // Say what the folder is rather than that it keeps this user out.
+            RefuseKernelFileSystem(fs, target.folder.get(), target.shownPath);
             throw FileError(error, FileStep::Inspect, target.shownPath);
+        }
         // Where the file is or would be made, not where a link on the way lies.
         if (error || !S_ISLNK(target.status.st_mode)) {
             RefuseKernelFileSystem(fs, target.folder.get(), target.shownPath);

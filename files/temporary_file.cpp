@@ -2,11 +2,12 @@
 #include "files/temporary_file.h"
 
 #include "errors/file_error.h"
+#include "errors/path_parts.h"
 #include "files/file_reader.h"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <random>
+#include <sys/random.h>
 #include <unistd.h>
 #include <vector>
 
@@ -32,11 +33,19 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 } // namespace
 
 std::string TemporaryNameFor(const std::string& targetName) {
-    thread_local std::mt19937 generator{std::random_device{}()};
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
+    // From the kernel each time: a generator seeded once would give every process forked after
+    // it the same names, in the same order.
+    unsigned char bytes[kRandomLength] = {};
+    for (std::size_t filled = 0; filled < sizeof bytes;) {
+        const ssize_t n = ::getrandom(bytes + filled, sizeof bytes - filled, 0);
+        if (n > 0)
+            filled += static_cast<std::size_t>(n);
+        else if (errno != EINTR)
+            break; // the name is less random, never wrong: it is made with O_EXCL
+    }
     std::string random;
-    for (std::size_t i = 0; i < kRandomLength; ++i)
-        random += kAlphabet[pick(generator)];
+    for (const unsigned char byte : bytes)
+        random += kAlphabet[byte % (sizeof kAlphabet - 1)];
     return Head(targetName) + random + kSuffix;
 }
 
@@ -89,8 +98,82 @@ void TemporaryFile::RemoveOwnName() {
     (void)file_.Close();
 }
 
-void TemporaryFile::RenameOverTarget() {
-    if (int error = fs_.RenameAt(target_.folder.get(), name_, target_.name))
+namespace {
+// A file system that cannot rename in the way asked.
+bool Unsupported(int error) {
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
+}
+} // namespace
+
+void TemporaryFile::ReplaceTarget(bool targetExisted, const OutgoingCheck& check) {
+    const int folder = target_.folder.get();
+    // Exchanged rather than renamed over, so that what was at the name is still there to be
+    // looked at, and put back if it is not what the save meant to replace.
+    RenameMode mode = targetExisted ? RenameMode::Exchange : RenameMode::NoReplace;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const int error = fs_.RenameAt(folder, name_, target_.name, mode);
+        if (!error && mode == RenameMode::NoReplace) {
+            renamed_ = true;
+            return;
+        }
+        if (!error) {
+            Outgoing verdict;
+            try {
+                verdict = check(folder, name_);
+            } catch (...) {
+                // Whatever stopped the look, what was at the name goes back to it.
+                if (fs_.RenameAt(folder, name_, target_.name, RenameMode::Exchange) != 0)
+                    renamed_ = true;
+                throw;
+            }
+            if (verdict != Outgoing::LetGo)
+                PutBackOutgoing(verdict);
+            renamed_ = true;
+            // The old file now has the hidden name, unless another save's sweep took it.
+            if (int unlinkError = fs_.UnlinkAt(folder, name_); unlinkError && unlinkError != ENOENT)
+                throw FileError({.problem = FileProblem::SavedBut,
+                                 .osError = unlinkError,
+                                 .file = target_.shownPath,
+                                 .after = AfterSave::RemoveReplaced,
+                                 .keptIn = JoinedPath(DirectoryOf(target_.shownPath), name_)});
+            return;
+        }
+        if (mode == RenameMode::Exchange && error == ENOENT) {
+            mode = RenameMode::NoReplace; // removed meanwhile: nothing to lose
+        } else if (mode == RenameMode::NoReplace && error == EEXIST) {
+            mode = RenameMode::Exchange; // made meanwhile: to be looked at like any
+        } else if (Unsupported(error)) {
+            ReplaceUnguarded(check);
+            return;
+        } else {
+            throw FileError(error, FileStep::Replace, target_.shownPath);
+        }
+    }
+    throw FileError({.problem = FileProblem::ReplacedMeanwhile, .file = target_.shownPath});
+}
+
+void TemporaryFile::PutBackOutgoing(Outgoing verdict) {
+    FileFacts facts{.problem = verdict == Outgoing::Changed ? FileProblem::ChangedMeanwhile
+                                                            : FileProblem::ReplacedMeanwhile,
+                    .file = target_.shownPath};
+    if (fs_.RenameAt(target_.folder.get(), name_, target_.name, RenameMode::Exchange) != 0) {
+        // The new file stays; what came out keeps the hidden name, and is not ours to remove.
+        renamed_ = true;
+        facts.problem = FileProblem::ReplacedMeanwhile;
+        facts.keptIn = JoinedPath(DirectoryOf(target_.shownPath), name_);
+    }
+    throw FileError(facts);
+}
+
+void TemporaryFile::ReplaceUnguarded(const OutgoingCheck& check) {
+    // Looked at by name just before the rename: another program swapping the file in that
+    // instant is not seen.
+    if (const Outgoing verdict = check(target_.folder.get(), target_.name);
+        verdict != Outgoing::LetGo)
+        throw FileError({.problem = verdict == Outgoing::Changed ? FileProblem::ChangedMeanwhile
+                                                                 : FileProblem::ReplacedMeanwhile,
+                         .file = target_.shownPath});
+    if (int error = fs_.RenameAt(target_.folder.get(), name_, target_.name, RenameMode::Replace))
         throw FileError(error, FileStep::Replace, target_.shownPath);
     renamed_ = true;
 }
@@ -100,13 +183,19 @@ namespace {
 // Opens and locks `name` when it is a leftover; the lock must last until its name is gone.
 bool IsLeftover(FileSystem& fs, FileHandle& file, int folder, const std::string& name,
                 const LeftoverContent& isLeftover, std::size_t maxSize) {
+    // Ours alone: a file of another user, or one with a second name, was made by someone else.
+    // Looked at before it is opened: opening a pipe would release a writer waiting on it.
+    const auto ours = [maxSize](const struct stat& status) {
+        return S_ISREG(status.st_mode) && status.st_uid == ::geteuid() && status.st_nlink == 1 &&
+               status.st_size >= 0 && static_cast<std::size_t>(status.st_size) <= maxSize;
+    };
+    struct stat named {};
+    if (fs.StatAt(folder, name, named) != 0 || !ours(named))
+        return false;
     if (file.OpenAt(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC))
         return false;
     struct stat opened {};
-    // Ours alone: a file of another user, or one with a second name, was made by someone else.
-    if (fs.Status(file.get(), opened) != 0 || !S_ISREG(opened.st_mode) ||
-        opened.st_uid != ::geteuid() || opened.st_nlink != 1 || opened.st_size < 0 ||
-        static_cast<std::size_t>(opened.st_size) > maxSize)
+    if (fs.Status(file.get(), opened) != 0 || !ours(opened) || !SameFile(opened, named))
         return false;
     // A live save holds its lock for the file's whole life.
     if (fs.Lock(file.get(), std::chrono::milliseconds(0)) != 0)
@@ -119,7 +208,6 @@ bool IsLeftover(FileSystem& fs, FileHandle& file, int folder, const std::string&
         return false;
     }
     // The name must still lead to the file looked at, in case its save renamed it meanwhile.
-    struct stat named {};
     return fs.StatAt(folder, name, named) == 0 && SameFile(opened, named);
 }
 
@@ -133,7 +221,9 @@ void RemoveLeftoverTemporaries(FileSystem& fs, const SaveTarget& target,
     const int folder = target.folder.get();
     for (const FolderEntry& entry : entries) {
         FileHandle file(fs);
-        if (IsTemporaryNameFor(entry.name, target.name) &&
+        using Type = FolderEntry::Type;
+        if ((entry.type == Type::File || entry.type == Type::Unknown) &&
+            IsTemporaryNameFor(entry.name, target.name) &&
             IsLeftover(fs, file, folder, entry.name, isLeftover, maxSize))
             (void)fs.UnlinkAt(folder, entry.name);
     }

@@ -3,6 +3,7 @@
 
 #include "format/boot_ini_bytes.h"
 #include "format/boot_ini_encoding.h"
+#include "format/text_rule.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -16,11 +17,15 @@ constexpr char LF = kLineEnd[1];
 
 // Thrown instead of a format error when the bytes end where a boot.ini would go on.
 struct EndedEarly {};
+// Thrown when a text breaks the rule and the parser was asked to hold texts to it.
+struct BreaksRule {};
 
 class Parser {
 public:
-    // With `prefix`, bytes that end early are not wrong, only short: EndedEarly says so.
-    explicit Parser(std::string_view bytes, bool prefix = false) : bytes_(bytes), prefix_(prefix) {}
+    // With `prefix`, bytes that end early are not wrong, only short: EndedEarly says so. With
+    // `textsKeepRule`, a text that breaks the rule throws BreaksRule.
+    explicit Parser(std::string_view bytes, bool prefix = false, bool textsKeepRule = false)
+        : bytes_(bytes), prefix_(prefix), textsKeepRule_(textsKeepRule) {}
 
     ParsedBootIni Parse() {
         ParsedBootIni result;
@@ -83,7 +88,10 @@ private:
             Fail(Expected::TextOrCarriageReturn);
         }
         pos_ = end;
-        return std::string(bytes_.substr(start, end - start));
+        const std::string_view text = bytes_.substr(start, end - start);
+        if (textsKeepRule_ && FindTextProblemInBytes(text))
+            throw BreaksRule{};
+        return std::string(text);
     }
 
     void LineEnd() {
@@ -132,6 +140,7 @@ private:
 
     std::string_view bytes_;
     bool prefix_;
+    bool textsKeepRule_;
     std::size_t pos_ = 0;
 };
 
@@ -145,6 +154,18 @@ bool IsStartOfBootIni(std::string_view bytes) {
     try {
         Parser(bytes, true).Parse();
     } catch (const EndedEarly&) {
+    } catch (const BootIniFormatError&) {
+        return false;
+    }
+    return true;
+}
+
+bool IsStartOfSavedBootIni(std::string_view bytes) {
+    try {
+        Parser(bytes, true, true).Parse();
+    } catch (const EndedEarly&) {
+    } catch (const BreaksRule&) {
+        return false;
     } catch (const BootIniFormatError&) {
         return false;
     }

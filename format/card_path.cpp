@@ -56,7 +56,7 @@ const CardEntry* Search(const std::vector<CardEntry>& entries, const std::string
     return nullptr;
 }
 
-// Whether the rule lets a name into a boot.ini's text.
+// Whether the rule lets a name, as the device reads it, into a boot.ini's text.
 bool Writable(const std::string& utf8) {
     return !FindTextProblem(utf8).has_value() && utf8.find(kSeparator) == std::string::npos;
 }
@@ -70,16 +70,19 @@ std::optional<std::vector<std::string>> CardPathNames(std::string_view ansiPath)
     return Split(AnsiToUtf8(ansiPath.substr(kCardPrefix.size())));
 }
 
-std::string FoldedName(std::string_view utf8) {
+std::string DeviceName(std::string_view name) {
+    for (std::size_t offset = 0; offset < name.size();)
+        if (!NextUtf8(name, offset))
+            return AnsiToUtf8(name);
+    return std::string(name);
+}
+
+std::string FoldedName(std::string_view name) {
+    const std::string utf8 = DeviceName(name);
     std::string folded;
     folded.reserve(utf8.size());
-    for (std::size_t offset = 0; offset < utf8.size();) {
-        const std::size_t start = offset;
-        if (const std::optional<char32_t> c = NextUtf8(utf8, offset))
-            AppendUtf8(folded, FoldedCharacter(*c));
-        else
-            folded.append(utf8.substr(start, offset - start));
-    }
+    for (std::size_t offset = 0; offset < utf8.size();)
+        AppendUtf8(folded, FoldedCharacter(*NextUtf8(utf8, offset)));
     return folded;
 }
 
@@ -150,14 +153,14 @@ CardCompletion CompleteOnCard(CardContents& card, std::string_view typed) {
         if (!entry || !entry->folder)
             return {};
         folder.push_back(entry->name);
-        spelled += entry->name + kSeparator;
+        spelled += DeviceName(entry->name) + kSeparator;
     }
     const std::vector<CardEntry>* entries = card.Entries(folder);
     if (!entries)
         return {{}, folder};
     std::vector<const CardEntry*> matches;
     for (const CardEntry& entry : *entries)
-        if (StartsWithFolded(entry.name, last) && Writable(entry.name))
+        if (StartsWithFolded(entry.name, last) && Writable(DeviceName(entry.name)))
             matches.push_back(&entry);
     std::sort(matches.begin(), matches.end(), [](const CardEntry* a, const CardEntry* b) {
         const std::string fa = FoldedName(a->name), fb = FoldedName(b->name);
@@ -165,7 +168,7 @@ CardCompletion CompleteOnCard(CardContents& card, std::string_view typed) {
     });
     CardCompletion completion;
     for (const CardEntry* entry : matches)
-        completion.proposals.push_back(spelled + entry->name +
+        completion.proposals.push_back(spelled + DeviceName(entry->name) +
                                        (entry->folder ? std::string(1, kSeparator) : ""));
     return completion;
 }

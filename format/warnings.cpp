@@ -52,4 +52,15 @@ std::vector<Warning> CardWarnings(const BootConfiguration& c,
     return warnings;
 }
 
+Warning CardUnreadableWarning(const std::string& root, const std::vector<std::string>& folder,
+                              int osError) {
+    std::string path;
+    if (!folder.empty()) {
+        path = kCardPrefix;
+        for (std::size_t i = 0; i < folder.size(); ++i)
+            path += (i ? "\\" : "") + DeviceName(folder[i]);
+    }
+    return {WarningKind::CardUnreadable, {Field::Kind::Card}, 0, {}, path, root, osError};
+}
+
 } // namespace veltrane

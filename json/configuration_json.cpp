@@ -42,6 +42,8 @@ const char* FieldKindName(Field::Kind kind) {
         return "entry_path";
     case Field::Kind::Colors:
         return "colors";
+    case Field::Kind::Card:
+        return "card";
     }
     return "unknown";
 }
@@ -54,6 +56,8 @@ const char* WarningKindName(WarningKind kind) {
         return "text_breaks_rule";
     case WarningKind::NotOnCard:
         return "not_on_card";
+    case WarningKind::CardUnreadable:
+        return "card_unreadable";
     }
     return "unknown";
 }
@@ -179,6 +183,13 @@ public:
                 String(warning.path);
                 Key("root");
                 String(warning.root);
+            } else if (warning.kind == WarningKind::CardUnreadable) {
+                Key("folder");
+                String(warning.path);
+                Key("root");
+                String(warning.root);
+                Key("os_error");
+                w_.Int(warning.osError);
             } else {
                 Key("fault");
                 w_.String(TextFaultName(warning.problem.fault));

@@ -338,11 +338,12 @@ void TForm1::Button1Click(QObject*) {
         return;
     const std::string path = QFile::encodeName(SaveDialog1->FileName).toStdString();
     // Replacing a boot.ini asks nothing; any other file would be lost, so the user decides.
-    if (WhatSaveReplaces(path) == Replaced::OtherFile &&
-        !AskYesNo(QString::fromStdString(words::NotABootIniQuestion(path)),
+    const SaveCheck check = WhatSaveReplaces(path);
+    if (check.NeedsConsent() &&
+        !AskYesNo(QString::fromStdString(words::NotABootIniQuestion(path, check.unreadable)),
                   QStringLiteral("ReplaceQuestion")))
         return;
-    WriteBootIni(path, ReadControls());
+    WriteBootIni(path, ReadControls(), check);
     Card->SetFile(SaveDialog1->FileName);
     ApplicationMessageBox(QString::fromLatin1(words::kDone),
                           QString::fromLatin1(words::kDoneCaption));

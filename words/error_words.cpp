@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <new>
 
 namespace veltrane::words {
 
@@ -146,6 +147,15 @@ std::string SystemReason(int error, FileStep step, const std::string& file) {
     }
 }
 
+const char* MarkName(FileMark mark) {
+    return mark == FileMark::AppendOnly ? "append-only" : "immutable";
+}
+
+// The kernel file systems whose files are memory rather than settings.
+bool HoldsMemory(const std::string& fileSystem) {
+    return fileSystem == "hugetlbfs";
+}
+
 const char* SpecialFileName(SpecialFile special) {
     switch (special) {
     case SpecialFile::NamedPipe:
@@ -245,6 +255,9 @@ std::string Reason(const FileFacts& facts) {
         return file + " is a link that another user made in a shared folder, so it is not "
                       "followed";
     case FileProblem::KernelFileSystem:
+        if (HoldsMemory(facts.detail))
+            return file + " is on the kernel's " + facts.detail +
+                   ", which holds memory for programs, not files on a disk";
         return file + " is part of the kernel's " + facts.detail +
                ", a setting of the system, not a file on a disk";
     case FileProblem::TooLargeToRewrite:
@@ -254,6 +267,9 @@ std::string Reason(const FileFacts& facts) {
         return "you have no permission to read " + file +
                ", so its old content could not be kept safe while it is rewritten";
     case FileProblem::SavedBut:
+        if (facts.after == AfterSave::RemoveReplaced)
+            return file + " was saved, but the file it replaced could not be removed (" +
+                   SystemErrorText(facts.osError) + "): it is in " + facts.keptIn;
         return file + " was saved, but " +
                (facts.after == AfterSave::FolderFlush
                     ? "its folder could not be flushed to disk, so the change may not survive "
@@ -269,6 +285,19 @@ std::string Reason(const FileFacts& facts) {
                                      : ": its old content is in " + facts.keptIn);
     case FileProblem::Described:
         return facts.detail + " while " + Doing(facts.step) + " " + file;
+    case FileProblem::Unchangeable:
+        return (facts.ofFolder ? "the folder " + DirectoryOf(file) : file) +
+               " is marked unchangeable (" + MarkName(facts.mark) + ")";
+    case FileProblem::MountPoint:
+        return file + " is a mount point (a file system or another file is mounted on it), so it " +
+               "cannot be replaced";
+    case FileProblem::ReplacedMeanwhile:
+        return "another program put a different file at " + file +
+               " after it was checked, so that file " +
+               (facts.keptIn.empty() ? "is left as it is" : "is now in " + facts.keptIn);
+    case FileProblem::ChangedMeanwhile:
+        return "another program changed " + file +
+               " after it was checked, and it is no longer a boot.ini, so it is left as it is";
     }
     return "something went wrong with " + file;
 }
@@ -293,7 +322,18 @@ std::string Message(const Error& error) {
 std::string Message(const std::exception& error) {
     if (const auto* ours = dynamic_cast<const Error*>(&error))
         return Message(*ours);
+    if (dynamic_cast<const std::bad_alloc*>(&error))
+        return kNotEnoughMemory;
     return error.what();
+}
+
+std::string MessageAbout(const std::string& file, const std::exception& error) {
+    // Ours name the file already.
+    if (const auto* ours = dynamic_cast<const Error*>(&error))
+        return Message(*ours);
+    if (dynamic_cast<const std::bad_alloc*>(&error))
+        return file + ": there is not enough memory";
+    return file + ": " + error.what();
 }
 
 std::string ErrorBoxText(const std::string& message) {

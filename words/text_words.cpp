@@ -94,6 +94,8 @@ std::string FieldName(const Field& field) {
         return "the path of entry " + entry;
     case Field::Kind::Colors:
         return "the text and background colours";
+    case Field::Kind::Card:
+        return "the card";
     }
     return "a value";
 }

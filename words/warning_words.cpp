@@ -2,6 +2,7 @@
 #include "words/warning_words.h"
 
 #include "format/screen_color.h"
+#include "words/error_words.h"
 #include "words/text_words.h"
 
 #include <cstdio>
@@ -27,6 +28,11 @@ std::string Describe(const Warning& warning) {
     case WarningKind::NotOnCard:
         return "Entry " + std::to_string(warning.field.entry) + "'s file " + warning.path +
                " is not on the card in " + warning.root;
+    case WarningKind::CardUnreadable:
+        return (warning.path.empty()
+                    ? "the card in " + warning.root
+                    : "the folder " + warning.path + " on the card in " + warning.root) +
+               " could not be read: " + SystemErrorText(warning.osError);
     }
     return {};
 }
@@ -72,12 +78,21 @@ std::string FromFileRefusal(const std::string& file, const Warning& warning,
            " a new value to write this file";
 }
 
-std::string NotABootIniQuestion(const std::string& file) {
-    return file + " is not a boot.ini. Replace it?";
+namespace {
+// Why a file may be no boot.ini: it is none, or it could not be read to tell.
+std::string NotKnownAsBootIni(const std::string& file, const std::optional<FileFacts>& unread) {
+    return unread ? file + " could not be read (" + Reason(*unread) + ")"
+                  : file + " is not a boot.ini";
+}
+} // namespace
+
+std::string NotABootIniQuestion(const std::string& file, const std::optional<FileFacts>& unread) {
+    return NotKnownAsBootIni(file, unread) + ". Replace it?";
 }
 
-std::string NotABootIniRefusal(const std::string& file, const std::string& option) {
-    return file + " is not a boot.ini; give " + option + " to replace it anyway";
+std::string NotABootIniRefusal(const std::string& file, const std::string& option,
+                               const std::optional<FileFacts>& unread) {
+    return NotKnownAsBootIni(file, unread) + "; give " + option + " to replace it anyway";
 }
 
 } // namespace veltrane::words

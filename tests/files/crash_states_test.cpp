@@ -35,6 +35,9 @@ struct Create {
 struct Rename {
     std::string from, to;
 };
+struct Exchange {
+    std::string a, b;
+};
 struct Unlink {
     std::string name;
 };
@@ -52,7 +55,8 @@ struct SyncFile {
 };
 struct SyncFolder {};
 
-using Operation = std::variant<Create, Rename, Unlink, Write, Truncate, SyncFile, SyncFolder>;
+using Operation =
+    std::variant<Create, Rename, Exchange, Unlink, Write, Truncate, SyncFile, SyncFolder>;
 
 // Passes the calls of a save to the system and notes what each one did to the disk.
 class Recorder final : public test::ForwardingFileSystem {
@@ -96,9 +100,12 @@ public:
         }
         return error;
     }
-    int RenameAt(int dir, const std::string& from, const std::string& to) override {
-        const int error = ForwardingFileSystem::RenameAt(dir, from, to);
-        if (!error)
+    int RenameAt(int dir, const std::string& from, const std::string& to,
+                 RenameMode mode) override {
+        const int error = ForwardingFileSystem::RenameAt(dir, from, to, mode);
+        if (!error && mode == RenameMode::Exchange)
+            log.push_back(veltrane::Exchange{from, to});
+        else if (!error)
             log.push_back(veltrane::Rename{from, to});
         return error;
     }
@@ -141,7 +148,7 @@ Disk Snapshot(const std::string& folder) {
 
 bool IsNameOperation(const Operation& op) {
     return std::holds_alternative<Create>(op) || std::holds_alternative<Rename>(op) ||
-           std::holds_alternative<Unlink>(op);
+           std::holds_alternative<Exchange>(op) || std::holds_alternative<Unlink>(op);
 }
 
 bool IsDataOperation(const Operation& op) {
@@ -161,6 +168,8 @@ void Apply(const Operation& op, Disk& disk) {
     } else if (const auto* rename = std::get_if<Rename>(&op)) {
         disk.names[rename->to] = disk.names.at(rename->from);
         disk.names.erase(rename->from);
+    } else if (const auto* exchange = std::get_if<Exchange>(&op)) {
+        std::swap(disk.names.at(exchange->a), disk.names.at(exchange->b));
     } else if (const auto* unlink = std::get_if<Unlink>(&op)) {
         disk.names.erase(unlink->name);
     } else if (const auto* write = std::get_if<Write>(&op)) {

@@ -111,6 +111,13 @@ TEST_P(SaveFaultTest, everyCallFailingInTurnLeavesOldOrNewBytes) {
             } else {
                 EXPECT_TRUE(row.old.empty());
             }
+            // Saved, but the file replaced could not be removed: the message says where it is.
+            const FileFacts& facts = error.facts();
+            if (facts.problem == FileProblem::SavedBut &&
+                facts.after == AfterSave::RemoveReplaced) {
+                EXPECT_EQ(ReadBytes(facts.keptIn), row.old);
+                ::unlink(facts.keptIn.c_str());
+            }
         }
         if (Exists(dir / "other.ini")) { // a second name shows the same file
             EXPECT_EQ(ReadBytes(dir / "other.ini"), ReadBytes(path));

@@ -6,13 +6,29 @@
 namespace veltrane::test {
 
 const char* OpName(Op op) {
-    constexpr const char* kNames[] = {"OpenAt",     "StatAt",         "ReadLinkAt",
-                                      "ListFolder", "RenameAt",       "UnlinkAt",
-                                      "Read",       "Write",          "Seek",
-                                      "Status",     "ChangeOwner",    "ChangeMode",
-                                      "Truncate",   "Reserve",        "Lock",
-                                      "Sync",       "Close",          "FileSystemType",
-                                      "CopyAccess", "CopyAttributes", "SetNewFileAccess",
+    constexpr const char* kNames[] = {"OpenAt",
+                                      "StatAt",
+                                      "ReadLinkAt",
+                                      "ListFolder",
+                                      "RenameAt",
+                                      "UnlinkAt",
+                                      "Read",
+                                      "Write",
+                                      "Seek",
+                                      "Status",
+                                      "ChangeOwner",
+                                      "ChangeMode",
+                                      "Truncate",
+                                      "Reserve",
+                                      "Lock",
+                                      "Sync",
+                                      "Close",
+                                      "FileSystemType",
+                                      "MountId",
+                                      "InodeFlags",
+                                      "CopyAccess",
+                                      "CopyAttributes",
+                                      "SetNewFileAccess",
                                       "OpenBeneath"};
     return kNames[static_cast<int>(op)];
 }
@@ -43,10 +59,11 @@ int ForwardingFileSystem::ListFolder(int dir, std::vector<FolderEntry>& entries)
     return real_.ListFolder(dir, entries);
 }
 
-int ForwardingFileSystem::RenameAt(int dir, const std::string& from, const std::string& to) {
+int ForwardingFileSystem::RenameAt(int dir, const std::string& from, const std::string& to,
+                                   RenameMode mode) {
     if (int error = Intercept(Op::RenameAt))
         return error;
-    return real_.RenameAt(dir, from, to);
+    return real_.RenameAt(dir, from, to, mode);
 }
 
 int ForwardingFileSystem::UnlinkAt(int dir, const std::string& name) {
@@ -130,6 +147,20 @@ int ForwardingFileSystem::FileSystemType(int fd, unsigned long& type) {
     return real_.FileSystemType(fd, type);
 }
 
+int ForwardingFileSystem::MountId(int fd, std::uint64_t& id) {
+    id = 0;
+    if (int error = Intercept(Op::MountId))
+        return error;
+    return real_.MountId(fd, id);
+}
+
+int ForwardingFileSystem::InodeFlags(int fd, unsigned& flags) {
+    flags = 0;
+    if (int error = Intercept(Op::InodeFlags))
+        return error;
+    return real_.InodeFlags(fd, flags);
+}
+
 int ForwardingFileSystem::CopyAccess(int from, int to) {
     if (int error = Intercept(Op::CopyAccess))
         return error;
@@ -157,23 +188,46 @@ int ForwardingFileSystem::OpenBeneath(int dir, const std::string& path, int flag
 
 int PretendMountedCard::FileSystemType(int fd, unsigned long& type) {
     const int error = ForwardingFileSystem::FileSystemType(fd, type);
-    if (!error && Inside(fd))
+    if (!error && MountOf(fd))
         type = type_;
     return error;
 }
 
 int PretendMountedCard::Status(int fd, struct stat& status) {
     const int error = ForwardingFileSystem::Status(fd, status);
-    if (!error && Inside(fd))
+    const std::optional<std::size_t> mount = MountOf(fd);
+    if (!error && mount) {
         status.st_dev = 0xCA4D; // a device of its own
+        // The card's top folder has the number FAT gives it; a bind's top is any folder.
+        std::error_code ignored;
+        if (*mount == 0 &&
+            std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ignored) == mount_)
+            status.st_ino = 1;
+    }
     return error;
 }
 
-bool PretendMountedCard::Inside(int fd) const {
+int PretendMountedCard::MountId(int fd, std::uint64_t& id) {
+    const int error = ForwardingFileSystem::MountId(fd, id);
+    if (const std::optional<std::size_t> mount = MountOf(fd))
+        id = 0xCA4D00 + *mount;
+    return error;
+}
+
+bool PretendMountedCard::Below(const std::string& path, const std::string& folder) {
+    return path == folder || path.starts_with(folder + "/");
+}
+
+std::optional<std::size_t> PretendMountedCard::MountOf(int fd) const {
     std::error_code ignored;
     const std::string path =
         std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ignored);
-    return path == mount_ || path.starts_with(mount_ + "/");
+    for (std::size_t i = 0; i < binds_.size(); ++i)
+        if (Below(path, binds_[i]))
+            return i + 1;
+    if (Below(path, mount_))
+        return 0;
+    return std::nullopt;
 }
 
 } // namespace veltrane::test

@@ -3,7 +3,10 @@
 
 #include "files/file_system.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace veltrane::test {
 
@@ -26,6 +29,8 @@ enum class Op {
     Sync,
     Close,
     FileSystemType,
+    MountId,
+    InodeFlags,
     CopyAccess,
     CopyAttributes,
     SetNewFileAccess,
@@ -42,7 +47,7 @@ public:
     int StatAt(int dir, const std::string& name, struct stat& status) override;
     int ReadLinkAt(int dir, const std::string& name, std::string& target) override;
     int ListFolder(int dir, std::vector<FolderEntry>& entries) override;
-    int RenameAt(int dir, const std::string& from, const std::string& to) override;
+    int RenameAt(int dir, const std::string& from, const std::string& to, RenameMode mode) override;
     int UnlinkAt(int dir, const std::string& name) override;
     int Read(int fd, void* data, std::size_t size, std::size_t& count) override;
     int Write(int fd, const void* data, std::size_t size, std::size_t& written) override;
@@ -56,6 +61,8 @@ public:
     int Sync(int fd) override;
     int Close(int fd) override; // the descriptor is closed even when the call is failed
     int FileSystemType(int fd, unsigned long& type) override;
+    int MountId(int fd, std::uint64_t& id) override;
+    int InodeFlags(int fd, unsigned& flags) override;
     int CopyAccess(int from, int to) override;
     int CopyAttributes(int from, int to) override;
     int SetNewFileAccess(int folder, int fd, mode_t mode) override;
@@ -69,20 +76,25 @@ protected:
 };
 
 // A machine whose folder `mount` holds a file system of `type` (statfs's f_type) of its own, as
-// far as statfs and stat tell: a memory card mounted there, for tests that cannot mount one.
+// far as statfs, stat and statx tell: a memory card mounted there, for tests that cannot mount
+// one. Each folder of `binds` shows a folder of that card again, as a bind mount would.
 class PretendMountedCard final : public ForwardingFileSystem {
 public:
-    PretendMountedCard(std::string mount, unsigned long type)
-        : mount_(std::move(mount)), type_(type) {}
+    PretendMountedCard(std::string mount, unsigned long type, std::vector<std::string> binds = {})
+        : mount_(std::move(mount)), type_(type), binds_(std::move(binds)) {}
 
     int FileSystemType(int fd, unsigned long& type) override;
     int Status(int fd, struct stat& status) override;
+    int MountId(int fd, std::uint64_t& id) override;
 
 private:
-    bool Inside(int fd) const;
+    // Which pretended mount `fd` lies in: 0 for the card's own, 1.. for a bind; none outside.
+    std::optional<std::size_t> MountOf(int fd) const;
+    static bool Below(const std::string& path, const std::string& folder);
 
     std::string mount_;
     unsigned long type_;
+    std::vector<std::string> binds_;
 };
 
 } // namespace veltrane::test

@@ -16,4 +16,8 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 // turns a success into a failure with a message. Returns the exit status.
 int FinishOutput(int status, std::ostream& err);
 
+// Says on standard error that memory ran out, allocating nothing, as Run cannot once it does.
+// Returns the exit status.
+int SayOutOfMemory();
+
 } // namespace veltrane::cli

@@ -33,13 +33,23 @@ enum class FileProblem {
     TooLargeToRewrite,    // `size` bytes, far more than a boot.ini, to be kept in memory
     UnreadableForRewrite, // may be written but not read, so its old bytes cannot be kept
     SavedBut,             // the new content is in place, but `after` failed for `osError`
+                          // (the file replaced is left in `keptIn`, after RemoveReplaced)
     Damaged,              // after `cause`, putting the old bytes back failed for `osError`;
                           // they are in `keptIn`, or not, for `keepError`
     Described,            // a failure at `step` that a browser reported in words of its own
+    Unchangeable,         // `mark` forbids changing `file` (the folder that holds it, when
+                          // `ofFolder`), whoever asks
+    MountPoint,           // something is mounted at `file`, so no other file can take its name
+    ReplacedMeanwhile,    // a save found another file at `file` than the one it looked at; what
+                          // is there was left where it is (when `keptIn` is set, moved there)
+    ChangedMeanwhile,     // the file a save looked at stopped being one that may be replaced
+                          // without asking while it was saved; it was left as it is
 };
 
 enum class SpecialFile { NamedPipe, Device, Socket, Other };
-enum class AfterSave { FolderFlush, Close };
+// A file attribute (chattr) that keeps even root from changing a file.
+enum class FileMark { Immutable, AppendOnly };
+enum class AfterSave { FolderFlush, Close, RemoveReplaced };
 
 // The facts of one failed file operation: enough for any face to say what happened.
 struct FileFacts {
@@ -54,6 +64,8 @@ struct FileFacts {
     std::string keptIn;
     int keepError = 0;
     std::shared_ptr<const FileFacts> cause;
+    FileMark mark = FileMark::Immutable;
+    bool ofFolder = false;
 };
 
 // The I/O code a user sees for an errno. A missing path component means a bad name when

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -17,6 +18,13 @@ struct FolderEntry {
     Type type = Type::Unknown;
 };
 
+// How a rename treats a file already at the new name.
+enum class RenameMode {
+    Replace,   // replaces it
+    NoReplace, // fails with EEXIST
+    Exchange,  // swaps the two names at once; both must exist
+};
+
 // Every operating-system call that saving or reading a file makes, each returning 0 or the errno
 // of its failure. Tests put a decorator in between that fails or records chosen calls.
 // Names are relative to the folder descriptor `dir` (AT_FDCWD for the working folder).
@@ -29,8 +37,10 @@ public:
     virtual int StatAt(int dir, const std::string& name, struct stat& status) = 0;
     virtual int ReadLinkAt(int dir, const std::string& name, std::string& target) = 0;
     virtual int ListFolder(int dir, std::vector<FolderEntry>& entries) = 0;
-    // Within one folder.
-    virtual int RenameAt(int dir, const std::string& from, const std::string& to) = 0;
+    // Within one folder. A file system that cannot rename in `mode` fails with EINVAL (or
+    // ENOSYS, EOPNOTSUPP).
+    virtual int RenameAt(int dir, const std::string& from, const std::string& to,
+                         RenameMode mode) = 0;
     virtual int UnlinkAt(int dir, const std::string& name) = 0;
 
     virtual int Read(int fd, void* data, std::size_t size, std::size_t& count) = 0;
@@ -43,7 +53,8 @@ public:
     // Allocates the disk space for `size` bytes without changing the file's length.
     virtual int Reserve(int fd, off_t size) = 0;
     // An exclusive advisory lock, held until the descriptor is closed. Waits at most `patience`
-    // for another holder to let go, then fails with EWOULDBLOCK.
+    // for another holder of a lock on the file to let go (a flock, or a POSIX or OFD record lock
+    // on any part of it), then fails with EWOULDBLOCK.
     virtual int Lock(int fd, std::chrono::milliseconds patience) = 0;
     virtual int Sync(int fd) = 0;
     // The descriptor is gone even when this reports an error.
@@ -51,12 +62,19 @@ public:
 
     // The kind of file system `fd` lies on, as statfs's f_type; works on O_PATH descriptors.
     virtual int FileSystemType(int fd, unsigned long& type) = 0;
+    // Which mount `fd` lies on (statx's mount ID): a bind mount differs from the mount it shows
+    // a part of. ENOSYS where the system does not say. Works on O_PATH descriptors.
+    virtual int MountId(int fd, std::uint64_t& id) = 0;
+    // The attributes chattr sets (FS_IOC_GETFLAGS: FS_IMMUTABLE_FL, FS_APPEND_FL, ...) of an
+    // open file or folder.
+    virtual int InodeFlags(int fd, unsigned& flags) = 0;
     // Makes `to`'s permissions, access control list included, those of `from`.
     virtual int CopyAccess(int from, int to) = 0;
     // Copies the extended attributes a copy keeps (as cp --preserve=all), ACLs aside.
     virtual int CopyAttributes(int from, int to) = 0;
     // Gives `fd` the permissions a file created with `mode` in `folder` gets from the kernel:
-    // the folder's default ACL where it has one, the umask otherwise.
+    // the folder's default ACL where it has one, the umask otherwise. Computes them, for file
+    // systems where the kernel cannot be asked by making an unnamed file (O_TMPFILE).
     virtual int SetNewFileAccess(int folder, int fd, mode_t mode) = 0;
     // Opens `path` below `dir` following links only while they stay below it (openat2's
     // RESOLVE_BENEATH): a link out of the folder fails with EXDEV.
@@ -70,7 +88,7 @@ public:
     int StatAt(int dir, const std::string& name, struct stat& status) override;
     int ReadLinkAt(int dir, const std::string& name, std::string& target) override;
     int ListFolder(int dir, std::vector<FolderEntry>& entries) override;
-    int RenameAt(int dir, const std::string& from, const std::string& to) override;
+    int RenameAt(int dir, const std::string& from, const std::string& to, RenameMode mode) override;
     int UnlinkAt(int dir, const std::string& name) override;
     int Read(int fd, void* data, std::size_t size, std::size_t& count) override;
     int Write(int fd, const void* data, std::size_t size, std::size_t& written) override;
@@ -84,6 +102,8 @@ public:
     int Sync(int fd) override;
     int Close(int fd) override;
     int FileSystemType(int fd, unsigned long& type) override;
+    int MountId(int fd, std::uint64_t& id) override;
+    int InodeFlags(int fd, unsigned& flags) override;
     int CopyAccess(int from, int to) override;
     int CopyAttributes(int from, int to) override;
     int SetNewFileAccess(int folder, int fd, mode_t mode) override;

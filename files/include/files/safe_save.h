@@ -5,18 +5,36 @@
 #include "files/temporary_file.h"
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace veltrane {
 
+// Whether a file's content may be replaced.
+using ReplaceableContent = std::function<bool(std::string_view)>;
+
 // What a save must know of the kind of file it writes.
 struct SaveRules {
     // Whether a hidden file of ours holds what a save that died may have left.
     LeftoverContent isLeftover;
+    // Whether a file that another program (another save, most likely) put at the name while the
+    // save ran may be replaced without asking: one of the kind, or nothing.
+    ReplaceableContent ownKind;
     // The largest file of the kind: the largest old file rewritten in place, where its bytes
     // are kept in memory meanwhile, and the largest leftover read to be recognised.
     std::size_t maxSize;
+};
+
+// What a save may replace, as a look at its target before it found it (and the user, asked
+// about it, agreed to).
+struct SaveGrant {
+    // The file looked at; none when the look could not tell, and the path may lead anywhere.
+    std::optional<LookedAt> target;
+    // What the file replaced may hold, up to the last moment before it is let go of; unset: any
+    // content (the user said so).
+    ReplaceableContent replaceable;
 };
 
 // Writes `bytes` as the whole content of the file at `path`. After any failure, or a crash at
@@ -27,8 +45,11 @@ struct SaveRules {
 // is rewritten in place, with its old bytes kept in memory and put back if a step fails.
 // Nothing but the one file changes: no other file is removed, no lock is waited for without
 // end, and no one may read the new content before it is in place who could not read the old.
+// Whatever another program puts at the name meanwhile is left there, unless it is of the kind
+// (`rules.ownKind`). With a grant, only the file looked at is replaced, and only while it holds
+// what the grant allows; anything else at the path fails the save with the file left as it is.
 // Throws FileError at the first failure.
 void SaveFile(FileSystem& fs, const std::string& path, std::string_view bytes,
-              const SaveRules& rules);
+              const SaveRules& rules, const SaveGrant* grant = nullptr);
 
 } // namespace veltrane

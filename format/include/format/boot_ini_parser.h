@@ -34,4 +34,9 @@ ParsedBootIni ParseBootIni(std::string_view bytes);
 // Whether `bytes` are the first bytes (or all) of a file the writer could make.
 bool IsStartOfBootIni(std::string_view bytes);
 
+// The same for a boot.ini as the window and veltrane-cli save it: its texts keep the rule (no
+// control bytes, nothing Windows-1252 leaves undefined), so that a file of other bytes that
+// merely starts like one is never taken for what a save left.
+bool IsStartOfSavedBootIni(std::string_view bytes);
+
 } // namespace veltrane

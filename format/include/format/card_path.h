@@ -18,12 +18,17 @@ inline constexpr std::string_view kCardPrefix = "gp:\\";
 // case of "gp:\" is one).
 std::optional<std::vector<std::string>> CardPathNames(std::string_view ansiPath);
 
-// Names as the card's FAT file system compares them: without regard to case.
-std::string FoldedName(std::string_view utf8);
+// A name on the card as the device reads it: UTF-8 as it is, and a name whose bytes are not
+// UTF-8 (written by a system that stores names in its own code page) as Windows-1252.
+std::string DeviceName(std::string_view name);
+
+// Names as the card's FAT file system compares them: as the device reads them, without regard
+// to case.
+std::string FoldedName(std::string_view name);
 
 // An entry of a folder on the card.
 struct CardEntry {
-    std::string name; // UTF-8, as the card spells it
+    std::string name; // as the card spells it: UTF-8, or bytes DeviceName reads
     bool folder = false;
 
     friend bool operator==(const CardEntry&, const CardEntry&) = default;

@@ -9,6 +9,7 @@ struct Field {
         EntryName, // of `entry`, 1..kUserEntries
         EntryPath, // of `entry`
         Colors,    // text and background together
+        Card,      // the memory card the entries' paths name files on
     };
     Kind kind;
     int entry = 0;

@@ -17,6 +17,8 @@ enum class WarningKind {
     UnreadableColors, // text and background too close to read on the device: `ratio`
     TextBreaksRule,   // a text from a file that the rule would not let through: `problem`
     NotOnCard,        // an entry's `path` names a file the card in `root` does not hold
+    CardUnreadable,   // the folder `path` (empty: the top) of the card in `root` could not be
+                      // listed, for `osError`: what is on it is not known
 };
 
 // A warning as data: what, about which field, and its facts. Faces take their words from
@@ -26,8 +28,9 @@ struct Warning {
     Field field;
     double ratio = 0;      // UnreadableColors: below kMinimumReadableContrast
     TextProblem problem{}; // TextBreaksRule
-    std::string path;      // NotOnCard: the entry's path, UTF-8
-    std::string root;      // NotOnCard: where the card is
+    std::string path;      // NotOnCard: the entry's path; CardUnreadable: the folder's; UTF-8
+    std::string root;      // NotOnCard, CardUnreadable: where the card is
+    int osError = 0;       // CardUnreadable: an errno
 
     friend bool operator==(const Warning&, const Warning&) = default;
 };
@@ -46,5 +49,10 @@ EntriesOnCard(const BootConfiguration& configuration, CardContents& card,
 std::vector<Warning> CardWarnings(const BootConfiguration& configuration,
                                   const std::array<OnCard, kUserEntries>& onCard,
                                   const std::string& root);
+
+// The warning that the card in `root` could not be read at `folder` (the card's own spelling of
+// the names from its top; {} for the top itself) for `osError`.
+Warning CardUnreadableWarning(const std::string& root, const std::vector<std::string>& folder,
+                              int osError);
 
 } // namespace veltrane

@@ -31,6 +31,12 @@ std::string Reason(const FileFacts& facts);
 std::string Message(const Error& error);
 std::string Message(const std::exception& error);
 
+// The same for a failure while working on `file`, named when the message does not name it.
+std::string MessageAbout(const std::string& file, const std::exception& error);
+
+// When memory runs out: for the last words a program says when even making a message fails.
+inline constexpr char kNotEnoughMemory[] = "Not enough memory";
+
 // A message as the error box shows it: a full stop is added when its last character sorts
 // after '.'.
 std::string ErrorBoxText(const std::string& message);

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "errors/file_error.h"
 #include "format/warnings.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,10 +34,13 @@ std::string BrokenTextsNotice(const std::string& file, const std::vector<Warning
 std::string FromFileRefusal(const std::string& file, const Warning& warning,
                             const std::string& option);
 
-// Before a save would replace a file that is no boot.ini: the window's question, and the command
-// line's refusal naming the option that replaces it anyway.
-std::string NotABootIniQuestion(const std::string& file);
-std::string NotABootIniRefusal(const std::string& file, const std::string& option);
+// Before a save would replace a file that is no boot.ini, or one that could not be read to tell
+// (`unread` says why): the window's question, and the command line's refusal naming the option
+// that replaces it anyway.
+std::string NotABootIniQuestion(const std::string& file,
+                                const std::optional<FileFacts>& unread = std::nullopt);
+std::string NotABootIniRefusal(const std::string& file, const std::string& option,
+                               const std::optional<FileFacts>& unread = std::nullopt);
 
 // When several files are dropped and none of them is a boot.ini by its name.
 inline constexpr char kWhichFileToOpen[] =
