@@ -403,6 +403,10 @@ int FinishOutput(int status, std::ostream& err) {
     return status == kExitOk ? kExitFailed : status;
 }
 
+void HandleOutOfMemory() {
+    veltrane::HandleOutOfMemory("veltrane-cli", words::kNotEnoughMemory);
+}
+
 int SayOutOfMemory() {
     std::fputs("veltrane-cli: ", stderr);
     std::fputs(words::kNotEnoughMemory, stderr);

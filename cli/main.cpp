@@ -5,6 +5,13 @@
 #include <iostream>
 #include <new>
 
+namespace {
+// Before any other static object: the option parser's own allocate before main.
+struct BeforeEverything {
+    BeforeEverything() { veltrane::cli::HandleOutOfMemory(); }
+} beforeEverything __attribute__((init_priority(101)));
+} // namespace
+
 int main(int argc, char** argv) {
     veltrane::IgnoreFileSizeSignal();
     try {

@@ -3,18 +3,21 @@
 
 #include <acl/libacl.h>
 #include <algorithm>
+#include <atomic>
 #include <attr/libattr.h>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <endian.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <linux/openat2.h>
+#include <new>
 #include <stdio.h>
 #include <sys/acl.h>
 #include <sys/file.h>
@@ -329,6 +332,36 @@ int PosixFileSystem::SetNewFileAccess(int folder, int fd, mode_t mode) {
         SetLe16At(acl, at + 2, static_cast<std::uint16_t>(Le16At(acl, at + 2) & allowed));
     }
     return Result(::fsetxattr(fd, kAccessAclName, acl.data(), acl.size(), 0));
+}
+
+namespace {
+std::atomic<void*> memoryAside{nullptr};
+const char* programOnMemory = "";
+const char* wordsOnMemory = "";
+
+void Say(const char* text) {
+    (void)!::write(STDERR_FILENO, text, std::strlen(text));
+}
+
+void OnOutOfMemory() {
+    if (void* aside = memoryAside.exchange(nullptr)) {
+        std::free(aside);
+        throw std::bad_alloc();
+    }
+    Say(programOnMemory);
+    Say(": ");
+    Say(wordsOnMemory);
+    Say(".\n");
+    ::_exit(1);
+}
+} // namespace
+
+void HandleOutOfMemory(const char* program, const char* words) {
+    programOnMemory = program;
+    wordsOnMemory = words;
+    // Enough for the exception and the sentence that reports it; none when even this fails.
+    memoryAside.store(std::malloc(std::size_t{64} << 10));
+    std::set_new_handler(OnOutOfMemory);
 }
 
 void IgnoreFileSizeSignal() {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "format/boot_ini_parser.h"
+#include "format/text_rule.h"
 #include "layout_cases.h"
 #include "test_files.h"
 #include "words/error_words.h"
@@ -158,6 +159,32 @@ TEST(StartOfBootIniTest, everyStartOfWhatTheWriterMakesAndNothingElse) {
     for (const std::string& other :
          {"my notes\n"s, "zz\r\n"s, "ze\n"s, "ze\r\nok\r\n\nx"s, kNineLines + "\x02"s, "\0\0\0\0"s})
         EXPECT_FALSE(IsStartOfBootIni(other)) << other;
+}
+
+// What a save of the window or veltrane-cli may have left: their texts keep the rule, so a file
+// that merely starts like a boot.ini and goes on with other bytes is none of theirs.
+TEST(StartOfBootIniTest, aSavedOnesStartKeepsTheTextRule) {
+    for (const test::LayoutCase& row : test::LayoutCases()) {
+        SCOPED_TRACE(row.name);
+        const bool keepsRule = BrokenTexts(row.configuration).empty();
+        for (std::size_t length = 0; length <= row.bytes.size(); ++length) {
+            const std::string_view start = std::string_view(row.bytes).substr(0, length);
+            if (keepsRule) {
+                ASSERT_TRUE(IsStartOfSavedBootIni(start)) << length;
+            }
+        }
+        EXPECT_EQ(IsStartOfSavedBootIni(row.bytes), keepsRule);
+    }
+    // A binary file whose first bytes are a boot.ini's: cut in its first name, it goes on with
+    // bytes no text of the window's may hold.
+    std::string binary = test::DefaultBootIni().substr(0, 8);
+    for (int i = 0; binary.size() < 100 * 1024; ++i)
+        if (const char byte = static_cast<char>(i % 256); byte != '\r' && byte != '\n')
+            binary += byte;
+    EXPECT_TRUE(IsStartOfBootIni(binary));
+    EXPECT_FALSE(IsStartOfSavedBootIni(binary));
+    EXPECT_FALSE(IsStartOfSavedBootIni("ze\r\nGPFM\x81"s));
+    EXPECT_FALSE(IsStartOfSavedBootIni("my notes\n"));
 }
 
 TEST(RejectBootIniTest, everyShorterPrefixIsRejectedWithinBounds) {

@@ -123,6 +123,26 @@ TEST(CardLookupTest, namesFoldAsWindows1252LettersDo) {
     EXPECT_EQ(LookUpOnCard(card, *CardPathNames("gp:\\\xE9MU.FXE")).answer, OnCard::Yes);
 }
 
+// A card written by a system that stores names in its own code page holds bytes that are no
+// UTF-8: the device reads them as Windows-1252, and so are they matched and proposed.
+TEST(CardLookupTest, namesThatAreNotUtf8AreReadAsWindows1252) {
+    EXPECT_EQ(DeviceName("\xC9mu"), "\u00c9mu");
+    EXPECT_EQ(DeviceName("\u00c9mu"), "\u00c9mu");
+    // One byte that is no UTF-8 makes the whole name Windows-1252.
+    EXPECT_EQ(DeviceName("\xC3\xA9\xE9"), "\u00c3\u00a9\u00e9");
+    MemoryCard card;
+    card.folders[{}] = {{"\xC9mu", true}};
+    card.folders[{"\xC9mu"}] = {{"Caf\xE9.fxe", false}};
+    IndexedMemoryCard indexed(card);
+    for (CardContents* each : std::initializer_list<CardContents*>{&card, &indexed}) {
+        EXPECT_EQ(LookUp(*each, "gp:\\\xC9MU\\caf\xE9.fxe"), OnCard::Yes);
+        EXPECT_EQ(LookUp(*each, "gp:\\\xC9MU\\cafe.fxe"), OnCard::No);
+    }
+    // Proposed as the device shows them, and found again once taken.
+    const CardCompletion completion = CompleteOnCard(card, "gp:\\\u00e9mu\\c");
+    EXPECT_EQ(completion.proposals, std::vector<std::string>{"gp:\\\u00c9mu\\Caf\u00e9.fxe"});
+}
+
 struct CompletionCase {
     const char* name;
     std::string typed;

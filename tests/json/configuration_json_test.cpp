@@ -5,8 +5,10 @@
 #include "format/warnings.h"
 #include "layout_cases.h"
 #include "words/error_words.h"
+#include "words/warning_words.h"
 
 #include "json/configuration_json.h"
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -73,6 +75,19 @@ TEST(ConfigurationJsonTest, saysWhichEntriesAreOnTheCardWhereOneIsKnown) {
     const nlohmann::json unknown = Shape(c);
     for (const auto& entry : unknown["entries"])
         EXPECT_TRUE(entry["on_card"].is_null());
+}
+
+TEST(ConfigurationJsonTest, aCardThatCouldNotBeReadIsAWarningWithItsFacts) {
+    const BootConfiguration c = DefaultBootConfiguration();
+    const Warning warning = CardUnreadableWarning("/media/card", {"GPMM"}, EACCES);
+    const nlohmann::json json = nlohmann::json::parse(ConfigurationJson(c, {warning}, {}));
+    ASSERT_EQ(json["warnings"].size(), 1u);
+    EXPECT_EQ(json["warnings"][0]["kind"], "card_unreadable");
+    EXPECT_EQ(json["warnings"][0]["field"], nlohmann::json({{"kind", "card"}}));
+    EXPECT_EQ(
+        json["warnings"][0]["facts"],
+        nlohmann::json({{"folder", "gp:\\GPMM"}, {"root", "/media/card"}, {"os_error", EACCES}}));
+    EXPECT_EQ(json["warnings"][0]["message"], words::Sentence(warning));
 }
 
 TEST(ConfigurationJsonTest, aFileNameThatIsNotUtf8StaysValidJson) {

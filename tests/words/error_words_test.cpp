@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <new>
+#include <stdexcept>
 
 namespace veltrane {
 namespace {
@@ -212,6 +214,55 @@ INSTANTIATE_TEST_SUITE_P(
                     "its old content back failed too (No space left on device), so "
                     "/card/boot.ini is damaged, and its old content could not be kept beside it "
                     "(Permission denied)"},
+        ProblemCase{"savedButTheReplacedFileStays",
+                    {.problem = FileProblem::SavedBut,
+                     .osError = EIO,
+                     .file = kFile,
+                     .after = AfterSave::RemoveReplaced,
+                     .keptIn = "/card/.veltrane-boot.ini-Ab3xZ9.tmp"},
+                    1117,
+                    "I/O error 1117: /card/boot.ini was saved, but the file it replaced could "
+                    "not be removed (Input/output error): it is in "
+                    "/card/.veltrane-boot.ini-Ab3xZ9.tmp"},
+        ProblemCase{"immutableFile",
+                    {.problem = FileProblem::Unchangeable, .file = kFile},
+                    5,
+                    "File access denied: /card/boot.ini is marked unchangeable (immutable)"},
+        ProblemCase{"appendOnlyFolder",
+                    {.problem = FileProblem::Unchangeable,
+                     .file = kFile,
+                     .mark = FileMark::AppendOnly,
+                     .ofFolder = true},
+                    5,
+                    "File access denied: the folder /card is marked unchangeable (append-only)"},
+        ProblemCase{"mountPoint",
+                    {.problem = FileProblem::MountPoint, .file = kFile},
+                    5,
+                    "File access denied: /card/boot.ini is a mount point (a file system or "
+                    "another file is mounted on it), so it cannot be replaced"},
+        ProblemCase{
+            "memoryFileSystem",
+            {.problem = FileProblem::KernelFileSystem, .file = kFile, .detail = "hugetlbfs"},
+            5,
+            "File access denied: /card/boot.ini is on the kernel's hugetlbfs, which holds "
+            "memory for programs, not files on a disk"},
+        ProblemCase{"replacedMeanwhile",
+                    {.problem = FileProblem::ReplacedMeanwhile, .file = kFile},
+                    32,
+                    "I/O error 32: another program put a different file at /card/boot.ini after "
+                    "it was checked, so that file is left as it is"},
+        ProblemCase{"replacedMeanwhileAndNotPutBack",
+                    {.problem = FileProblem::ReplacedMeanwhile,
+                     .file = kFile,
+                     .keptIn = "/card/.veltrane-boot.ini-Ab3xZ9.tmp"},
+                    32,
+                    "I/O error 32: another program put a different file at /card/boot.ini after "
+                    "it was checked, so that file is now in /card/.veltrane-boot.ini-Ab3xZ9.tmp"},
+        ProblemCase{"changedMeanwhile",
+                    {.problem = FileProblem::ChangedMeanwhile, .file = kFile},
+                    32,
+                    "I/O error 32: another program changed /card/boot.ini after it was checked, "
+                    "and it is no longer a boot.ini, so it is left as it is"},
         ProblemCase{"describedByABrowser",
                     {.problem = FileProblem::Described,
                      .step = FileStep::Write,
@@ -220,6 +271,16 @@ INSTANTIATE_TEST_SUITE_P(
                     1117,
                     "I/O error 1117: It broke while writing boot.ini"}),
     [](const auto& info) { return info.param.name; });
+
+// Memory that ran out is said as such, not as the runtime's name for it.
+TEST(MessageTest, runningOutOfMemoryIsSaidInWords) {
+    EXPECT_EQ(Message(std::bad_alloc()), "Not enough memory");
+    EXPECT_EQ(words::MessageAbout("boot.ini", std::bad_alloc()),
+              "boot.ini: there is not enough memory");
+    EXPECT_EQ(words::MessageAbout("boot.ini", FileError(EISDIR, FileStep::Inspect, "boot.ini")),
+              "File access denied: boot.ini is a folder");
+    EXPECT_EQ(words::MessageAbout("boot.ini", std::runtime_error("odd")), "boot.ini: odd");
+}
 
 TEST(SizeTextTest, saysSizesInUnitsOf1024) {
     EXPECT_EQ(words::SizeText(1), "1 byte");

@@ -3,6 +3,7 @@
 // the window's notice on opening, and the refusals and questions about what a save replaces.
 #include "words/warning_words.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace veltrane {
@@ -16,6 +17,10 @@ const Warning kUndefinedInPath4{
 
 const Warning kMissingOnCard{WarningKind::NotOnCard,  PathOf(2),    0, {},
                              "gp:\\gpmm\\pclink.fxe", "/media/card"};
+
+const Warning kCardUnreadable = CardUnreadableWarning("/media/card", {}, EACCES);
+// A folder whose name the card holds in Windows-1252 bytes, not UTF-8: named as the device reads.
+const Warning kCardFolderUnreadable = CardUnreadableWarning("/media/card", {"GPMM", "\xC9mu"}, EIO);
 
 struct WordsCase {
     const char* name;
@@ -61,7 +66,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "Entry 2's file gp:\\gpmm\\pclink.fxe is not on the card in /media/card",
                   "Entry 2's file gp:\\gpmm\\pclink.fxe is not on the card in /media/card.",
                   "warning: Entry 2's file gp:\\gpmm\\pclink.fxe is not on the card in "
-                  "/media/card"}),
+                  "/media/card"},
+        WordsCase{"cardUnreadable", kCardUnreadable,
+                  "the card in /media/card could not be read: Permission denied",
+                  "The card in /media/card could not be read: Permission denied.",
+                  "warning: the card in /media/card could not be read: Permission denied"},
+        WordsCase{"cardFolderUnreadable", kCardFolderUnreadable,
+                  "the folder gp:\\GPMM\\\u00c9mu on the card in /media/card could not be read: "
+                  "Input/output error",
+                  "The folder gp:\\GPMM\\\u00c9mu on the card in /media/card could not be read: "
+                  "Input/output error.",
+                  "warning: the folder gp:\\GPMM\\\u00c9mu on the card in /media/card could not be "
+                  "read: Input/output error"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(WarningWordsTest, theNoticeOnOpeningListsTheTextsAndNothingElse) {
@@ -83,6 +99,25 @@ TEST(WarningWordsTest, refusalsAndQuestionsNameTheFileAndTheWayOut) {
               "/home/u/notes.txt is not a boot.ini. Replace it?");
     EXPECT_EQ(words::NotABootIniRefusal("notes.txt", "--force"),
               "notes.txt is not a boot.ini; give --force to replace it anyway");
+}
+
+// A file that could not be read may be anything: the question and the refusal say why it was
+// not told, rather than that it is no boot.ini.
+TEST(WarningWordsTest, aFileThatCouldNotBeReadIsSaidSo) {
+    const FileFacts unread{.problem = FileProblem::SystemError,
+                           .step = FileStep::OpenForReading,
+                           .osError = EACCES,
+                           .file = "/card/boot.ini"};
+    EXPECT_EQ(words::NotABootIniQuestion("/card/boot.ini", unread),
+              "/card/boot.ini could not be read (you have no permission to read "
+              "/card/boot.ini). Replace it?");
+    EXPECT_EQ(words::NotABootIniRefusal("/card/boot.ini", "--force",
+                                        FileFacts{.problem = FileProblem::SystemError,
+                                                  .step = FileStep::OpenForReading,
+                                                  .osError = EWOULDBLOCK,
+                                                  .file = "/card/boot.ini"}),
+              "/card/boot.ini could not be read (/card/boot.ini is in use by another program); "
+              "give --force to replace it anyway");
 }
 
 } // namespace

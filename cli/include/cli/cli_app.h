@@ -20,4 +20,7 @@ int FinishOutput(int status, std::ostream& err);
 // Returns the exit status.
 int SayOutOfMemory();
 
+// Makes the program say so in the same words, not abort, when even that cannot be thrown.
+void HandleOutOfMemory();
+
 } // namespace veltrane::cli

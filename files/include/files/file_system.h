@@ -118,6 +118,13 @@ inline constexpr std::chrono::milliseconds kLockPatience{2000};
 // instead of killing the program with SIGXFSZ mid-save. Every program that saves calls it first.
 void IgnoreFileSizeSignal();
 
+// The first time memory runs out, memory kept aside for it is given back, so that the failure
+// (std::bad_alloc) is reported in words like any other. Should it run out again, "`program`:
+// `words`." goes to standard error and the program ends with status 1: by then not even an
+// exception can be made, and the runtime would abort. Every program calls it first; it
+// allocates nothing to say it, so the texts must outlive the program (literals).
+void HandleOutOfMemory(const char* program, const char* words);
+
 // Owns a descriptor of a FileSystem and closes it, ignoring the result, unless it was closed.
 class FileHandle {
 public:
