@@ -136,17 +136,19 @@ Outgoing Judge(FileSystem& fs, int folder, const std::string& name, const OldFil
     }
 }
 
-// Fails the save when the path no longer leads where the look before it found its file.
-void HoldToLook(FileSystem& fs, const SaveTarget& target, const LookedAt& look) {
+// Fails the save when `path` no longer leads where the look before it found its file.
+void HoldToLook(FileSystem& fs, const std::string& path, const SaveTarget& target,
+                const LookedAt& look) {
     struct stat folder {};
     if (int error = fs.Status(target.folder.get(), folder))
         throw FileError(error, FileStep::Inspect, target.shownPath);
+    // Named as the user named it: a link put there leads elsewhere.
     if (IdentityOf(folder) != look.folder || target.name != look.name)
-        throw Meanwhile(FileProblem::ReplacedMeanwhile, target.shownPath);
+        throw Meanwhile(FileProblem::ReplacedMeanwhile, path);
     // A file that went meanwhile leaves nothing to lose; one that came, or another in its
     // place, was never looked at.
     if (target.exists && look.file != IdentityOf(target.status))
-        throw Meanwhile(FileProblem::ReplacedMeanwhile, target.shownPath);
+        throw Meanwhile(FileProblem::ReplacedMeanwhile, path);
 }
 
 // Says why the system refused to change a file even root may not change, when it is that.
@@ -367,7 +369,7 @@ void SaveFile(FileSystem& fs, const std::string& path, std::string_view bytes,
     const SaveTarget target = ResolveSaveTarget(fs, path);
     const std::optional<LookedAt>* look = grant && grant->target ? &grant->target : nullptr;
     if (look)
-        HoldToLook(fs, target, **look);
+        HoldToLook(fs, path, target, **look);
     RemoveLeftoverTemporaries(fs, target, rules.isLeftover, rules.maxSize);
     if (!target.exists) {
         ReplaceByRename(fs, target, bytes, nullptr, rules, grant);

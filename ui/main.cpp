@@ -5,6 +5,7 @@
 #include "ui/command_line.h"
 #include "ui/file_opening.h"
 #include "ui/message_boxes.h"
+#include "words/error_words.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -29,6 +30,7 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    veltrane::HandleOutOfMemory("veltrane", veltrane::words::kNotEnoughMemory);
     // Before anything writes a file: past a file-size limit a write must fail, not kill.
     veltrane::IgnoreFileSizeSignal();
     using veltrane::ui::Invocation;

@@ -13,7 +13,10 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <stdexcept>
 #include <sys/acl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -90,6 +93,8 @@ struct AccessCase {
 struct Saver {
     const char* name;
     bool unprivileged;
+
+    friend void PrintTo(const Saver& c, std::ostream* os) { *os << c.name; }
 };
 
 class AccessCopyTest : public testing::TestWithParam<std::tuple<Saver, AccessCase>> {};
@@ -165,6 +170,103 @@ INSTANTIATE_TEST_SUITE_P(
                        }},
             AccessCase{"newFileUnderTheUmask",
                        [](const TempDir& d, uid_t saver) { return AsANewFile(d, saver); }})),
+    [](const auto& info) {
+        return std::string(std::get<1>(info.param).name) + "_" + std::get<0>(info.param).name;
+    });
+
+// Without /proc (containers, chroots, early boot) a new file gets what the kernel gives it all
+// the same: the folder's default ACL is never read through /proc while it can be had otherwise.
+class WithoutProc final : public test::ForwardingFileSystem {
+public:
+    WithoutProc(bool seamLookupFails, bool unnamedFilesRefused)
+        : seamLookupFails_(seamLookupFails), unnamedFilesRefused_(unnamedFilesRefused) {}
+
+    int OpenAt(int dir, const std::string& name, int flags, mode_t mode, int& fd) override {
+        // As on file systems that cannot make a file without a name.
+        if (unnamedFilesRefused_ && (flags & O_TMPFILE) == O_TMPFILE) {
+            fd = -1;
+            return EOPNOTSUPP;
+        }
+        return ForwardingFileSystem::OpenAt(dir, name, flags, mode, fd);
+    }
+    int SetNewFileAccess(int folder, int fd, mode_t mode) override {
+        // The lookup through /proc/self/fd, as where /proc is not mounted.
+        if (seamLookupFails_)
+            return ENOENT;
+        return ForwardingFileSystem::SetNewFileAccess(folder, fd, mode);
+    }
+
+private:
+    bool seamLookupFails_;
+    bool unnamedFilesRefused_;
+};
+
+struct ProcCase {
+    const char* name;
+    bool procMounted;
+    bool seamLookupFails;
+    bool unnamedFilesRefused;
+    const char* defaultAcl;
+
+    friend void PrintTo(const ProcCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class NewFileWithoutProcTest : public testing::TestWithParam<std::tuple<Saver, ProcCase>> {};
+
+TEST_P(NewFileWithoutProcTest, getsWhatTheKernelGivesANewFile) {
+    const auto& [saver, row] = GetParam();
+    if (!test::RunningAsRoot())
+        GTEST_SKIP() << "unmounting /proc and saving as nobody need root";
+    TempDir dir;
+    if (!Supported(dir))
+        GTEST_SKIP() << "this file system has no ACLs or no user attributes";
+    ASSERT_TRUE(SetAcl(dir.path(), row.defaultAcl, ACL_TYPE_DEFAULT));
+    const uid_t uid = saver.unprivileged ? test::NobodyUser() : ::geteuid();
+    const Expected expected = AsANewFile(dir, uid);
+    const std::string path = dir / "boot.ini";
+    constexpr int kNoNamespace = -3;
+    const int result = test::RunInChild(
+        {saver.unprivileged, std::nullopt,
+         [&] {
+             ::umask(027);
+             if (!row.procMounted &&
+                 (::unshare(CLONE_NEWNS) != 0 ||
+                  ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                  ::umount2("/proc", MNT_DETACH) != 0))
+                 throw std::runtime_error("no private mount namespace");
+         }},
+        [&] {
+            WithoutProc fs(row.seamLookupFails, row.unnamedFilesRefused);
+            try {
+                WriteBootIni(path, DefaultBootConfiguration(), fs);
+            } catch (const FileError& error) {
+                return error.code();
+            }
+            // Shows that /proc was really gone.
+            return row.procMounted || ::access("/proc/self/fd", F_OK) != 0 ? 0 : kNoNamespace;
+        });
+    if (result == -1 && !row.procMounted)
+        GTEST_SKIP() << "no private mount namespace here; the seam's rows decide it";
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(AclText(path), expected.acl);
+    EXPECT_EQ(ModeOf(path), expected.mode);
+    EXPECT_EQ(test::TemporaryFilesBelow(dir.path()), std::vector<std::string>{});
+}
+
+// The folder's owner alone may use it: the kernel gives a new file 0600 whatever the umask.
+constexpr char kOwnerOnly[] = "u::rwx,g::---,o::---";
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, NewFileWithoutProcTest,
+    testing::Combine(
+        testing::ValuesIn(kSavers),
+        testing::Values(ProcCase{"seamLookupFails", true, true, false, kOwnerOnly},
+                        ProcCase{"procUnmounted", false, false, false, kOwnerOnly},
+                        ProcCase{"procUnmountedNamedUser", false, false, false, kDefaultAcl},
+                        // Where no unnamed file can be made, the ACL is read from the folder.
+                        ProcCase{"procUnmountedNoUnnamedFiles", false, false, true, kOwnerOnly},
+                        ProcCase{"procUnmountedNoUnnamedFilesNamedUser", false, false, true,
+                                 kDefaultAcl})),
     [](const auto& info) {
         return std::string(std::get<1>(info.param).name) + "_" + std::get<0>(info.param).name;
     });

@@ -5,11 +5,16 @@
 #include "files/boot_ini_file.h"
 #include "test_files.h"
 
+#include <csignal>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace veltrane {
@@ -72,81 +77,146 @@ TEST_P(LeftoverSweepTest, removesOnlyWhatADeadSaveLeft) {
 
 const Saver kSavers[] = {{"asRoot", false}, {"asNobody", true}};
 
-INSTANTIATE_TEST_SUITE_P(
-    LookAlikes, LeftoverSweepTest,
-    testing::Combine(
-        testing::ValuesIn(kSavers),
-        testing::Values(
-            // What users and other programs make under such a name stays.
-            LookAlikeCase{
-                "usersNotes",
-                [](const std::string& p, const Saver& s) { Make(p, "my notes\n", 0644, s.uid()); },
-                false},
-            LookAlikeCase{
-                "readOnlyNotes",
-                [](const std::string& p, const Saver& s) { Make(p, "my notes\n", 0400, s.uid()); },
-                false},
-            LookAlikeCase{"privateUnrelatedText",
-                          [](const std::string& p, const Saver& s) {
-                              Make(p, "unrelated text\r\n", 0600, s.uid());
-                          },
-                          false},
-            LookAlikeCase{"anotherUsersBootIni",
-                          [](const std::string& p, const Saver& s) {
-                              Make(p, Whole(), 0600, s.someoneElse());
-                          },
-                          false},
-            LookAlikeCase{"oneNameOfAFileLinkedElsewhere",
-                          [](const std::string& p, const Saver& s) {
-                              Make(p, "", 0600, s.uid());
-                              ASSERT_EQ(::link(p.c_str(), (p + "-elsewhere").c_str()), 0);
-                          },
-                          false},
-            LookAlikeCase{"aBootIniWithMoreAfterIt",
-                          [](const std::string& p, const Saver& s) {
-                              Make(p, Whole() + "notes", 0600, s.uid());
-                          },
-                          false},
-            LookAlikeCase{"symbolicLink",
-                          [](const std::string& p, const Saver& s) {
-                              Make(p + "-target", "", 0600, s.uid());
-                              ASSERT_EQ(::symlink((p + "-target").c_str(), p.c_str()), 0);
-                              ASSERT_EQ(::lchown(p.c_str(), s.uid(), static_cast<gid_t>(-1)), 0);
-                          },
-                          false},
-            LookAlikeCase{"folder",
-                          [](const std::string& p, const Saver& s) {
-                              ASSERT_EQ(::mkdir(p.c_str(), 0700), 0);
-                              ASSERT_EQ(::chown(p.c_str(), s.uid(), static_cast<gid_t>(-1)), 0);
-                          },
-                          false},
-            LookAlikeCase{"namedPipe",
-                          [](const std::string& p, const Saver& s) {
-                              ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
-                              ASSERT_EQ(::chown(p.c_str(), s.uid(), static_cast<gid_t>(-1)), 0);
-                          },
-                          false},
-            // What a killed save of ours leaves goes.
-            LookAlikeCase{"killedBeforeWriting",
-                          [](const std::string& p, const Saver& s) { Make(p, "", 0600, s.uid()); },
-                          true},
-            LookAlikeCase{"killedWhileWriting",
-                          [](const std::string& p,
-                             const Saver& s) { Make(p, Whole().substr(0, 57), 0600, s.uid()); },
-                          true},
-            LookAlikeCase{
-                "killedWithinAColourWord",
-                [](const std::string& p,
-                   const Saver&
-                       s) { Make(p, test::OddDefaultBootIni().substr(0, 123), 0600, s.uid()); },
-                true},
-            LookAlikeCase{
-                "killedBeforeTheRename",
-                [](const std::string& p, const Saver& s) { Make(p, Whole(), 0644, s.uid()); },
-                true})),
-    [](const auto& info) {
-        return std::string(std::get<1>(info.param).name) + "_" + std::get<0>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(LookAlikes, LeftoverSweepTest,
+                         testing::Combine(
+                             testing::ValuesIn(kSavers),
+                             testing::Values(
+                                 // What users and other programs make under such a name stays.
+                                 LookAlikeCase{"usersNotes",
+                                               [](const std::string& p, const Saver& s) {
+                                                   Make(p, "my notes\n", 0644, s.uid());
+                                               },
+                                               false},
+                                 LookAlikeCase{"readOnlyNotes",
+                                               [](const std::string& p, const Saver& s) {
+                                                   Make(p, "my notes\n", 0400, s.uid());
+                                               },
+                                               false},
+                                 LookAlikeCase{"privateUnrelatedText",
+                                               [](const std::string& p, const Saver& s) {
+                                                   Make(p, "unrelated text\r\n", 0600, s.uid());
+                                               },
+                                               false},
+                                 LookAlikeCase{"anotherUsersBootIni",
+                                               [](const std::string& p, const Saver& s) {
+                                                   Make(p, Whole(), 0600, s.someoneElse());
+                                               },
+                                               false},
+                                 LookAlikeCase{"oneNameOfAFileLinkedElsewhere",
+                                               [](const std::string& p, const Saver& s) {
+                                                   Make(p, "", 0600, s.uid());
+                                                   ASSERT_EQ(::link(p.c_str(),
+                                                                    (p + "-elsewhere").c_str()),
+                                                             0);
+                                               },
+                                               false},
+                                 LookAlikeCase{"aBootIniWithMoreAfterIt",
+                                               [](const std::string& p, const Saver& s) {
+                                                   Make(p, Whole() + "notes", 0600, s.uid());
+                                               },
+                                               false},
+                                 LookAlikeCase{"symbolicLink",
+                                               [](const std::string& p, const Saver& s) {
+                                                   Make(p + "-target", "", 0600, s.uid());
+                                                   ASSERT_EQ(::symlink((p + "-target").c_str(),
+                                                                       p.c_str()),
+                                                             0);
+                                                   ASSERT_EQ(::lchown(p.c_str(), s.uid(),
+                                                                      static_cast<gid_t>(-1)),
+                                                             0);
+                                               },
+                                               false},
+                                 LookAlikeCase{"folder",
+                                               [](const std::string& p, const Saver& s) {
+                                                   ASSERT_EQ(::mkdir(p.c_str(), 0700), 0);
+                                                   ASSERT_EQ(::chown(p.c_str(), s.uid(),
+                                                                     static_cast<gid_t>(-1)),
+                                                             0);
+                                               },
+                                               false},
+                                 // Starts as a boot.ini does, then holds bytes no text of the
+                                 // window's may hold.
+                                 LookAlikeCase{"binaryThatStartsLikeABootIni",
+                                               [](const std::string& p, const Saver& s) {
+                                                   std::string bytes = Whole().substr(0, 8);
+                                                   for (int i = 0; bytes.size() < 100 * 1024; ++i)
+                                                       if (const char b = static_cast<char>(i);
+                                                           b != '\r' && b != '\n')
+                                                           bytes += b;
+                                                   Make(p, bytes, 0600, s.uid());
+                                               },
+                                               false},
+                                 LookAlikeCase{"namedPipe",
+                                               [](const std::string& p, const Saver& s) {
+                                                   ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
+                                                   ASSERT_EQ(::chown(p.c_str(), s.uid(),
+                                                                     static_cast<gid_t>(-1)),
+                                                             0);
+                                               },
+                                               false},
+                                 // What a killed save of ours leaves goes.
+                                 LookAlikeCase{"killedBeforeWriting",
+                                               [](const std::string& p, const Saver& s) {
+                                                   Make(p, "", 0600, s.uid());
+                                               },
+                                               true},
+                                 LookAlikeCase{"killedWhileWriting",
+                                               [](const std::string& p, const Saver& s) {
+                                                   Make(p, Whole().substr(0, 57), 0600, s.uid());
+                                               },
+                                               true},
+                                 LookAlikeCase{"killedWithinAColourWord",
+                                               [](const std::string& p, const Saver& s) {
+                                                   Make(p, test::OddDefaultBootIni().substr(0, 123),
+                                                        0600, s.uid());
+                                               },
+                                               true},
+                                 LookAlikeCase{"killedBeforeTheRename",
+                                               [](const std::string& p, const Saver& s) {
+                                                   Make(p, Whole(), 0644, s.uid());
+                                               },
+                                               true})),
+                         [](const auto& info) {
+                             return std::string(std::get<1>(info.param).name) + "_" +
+                                    std::get<0>(info.param).name;
+                         });
+
+// The system call a process is blocked in, from /proc/PID/syscall; -1 when it runs or is gone.
+long BlockedIn(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/syscall");
+    long call = -1;
+    return status >> call ? call : -1;
+}
+
+// A writer waits at a pipe that has a leftover's name, for a reader to come. The sweep must not
+// be that reader: it would release the writer, whose bytes then go nowhere.
+TEST(LeftoverSweepTest, aPipeWithALeftoversNameIsNeverOpened) {
+    TempDir dir;
+    const std::string path = dir / kLookAlike;
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        std::signal(SIGPIPE, SIG_IGN);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        ::_exit(fd >= 0 && ::write(fd, "x", 1) == 1 ? 0 : 1);
+    }
+    // Waits for the writer to be blocked in its open; the test's time limit bounds it.
+    while (BlockedIn(writer) != SYS_openat)
+        std::this_thread::yield();
+
+    WriteBootIni(dir / "boot.ini", DefaultBootConfiguration());
+    EXPECT_EQ(BlockedIn(writer), SYS_openat) << "the sweep released the writer";
+
+    const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    char byte = 0;
+    EXPECT_EQ(::read(reader, &byte, 1), 1);
+    EXPECT_EQ(byte, 'x');
+    ::close(reader);
+}
 
 // A save in progress holds its file's lock: even a file that looks like a leftover stays then.
 TEST(LeftoverSweepTest, aFileSomeoneHoldsTheLockOfStays) {
