@@ -9,6 +9,7 @@
 #include <linux/magic.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace veltrane {
 
@@ -28,9 +29,19 @@ std::optional<std::string> RealFolderOf(const std::string& file) {
             return std::nullopt;
         return std::string(resolved.get());
     };
-    if (const std::optional<std::string> whole = real(file))
-        return DirectoryOf(*whole);
-    return real(DirectoryOf(file));
+    std::string path = file;
+    for (int hop = 0; hop < 40; ++hop) {
+        if (const std::optional<std::string> whole = real(path))
+            return DirectoryOf(*whole);
+        // A link to a file yet to be made: where it would be made.
+        char link[PATH_MAX];
+        const ssize_t length = ::readlink(path.c_str(), link, sizeof link);
+        if (length <= 0 || static_cast<std::size_t>(length) == sizeof link)
+            break;
+        const std::string target(link, static_cast<std::size_t>(length));
+        path = target.starts_with('/') ? target : JoinedPath(DirectoryOf(path), target);
+    }
+    return real(DirectoryOf(path));
 }
 
 // Whether two folders lie in the same mount: the same mount ID, or where the system tells none,

@@ -251,8 +251,6 @@ bool ReplaceByRename(FileSystem& fs, const SaveTarget& target, std::string_view 
         const FileFacts& facts = error.facts();
         if (facts.problem == FileProblem::SystemError && facts.osError == EBUSY && old)
             NameMountPoint(fs, target, *old);
-        if (facts.problem == FileProblem::SystemError && facts.osError == EPERM)
-            NameUnchangeable(fs, target, true);
         throw;
     }
     if (int error = temporary->Close())

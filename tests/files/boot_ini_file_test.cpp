@@ -3,13 +3,17 @@
 #include "errors/file_error.h"
 #include "files/boot_ini_file.h"
 #include "format/boot_configuration.h"
+#include "forwarding_file_system.h"
 #include "layout_cases.h"
 #include "test_files.h"
 #include "words/error_words.h"
 
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -156,6 +160,117 @@ INSTANTIATE_TEST_SUITE_P(
                                    },
                                    5, " is a named pipe, not a regular file"}),
     [](const auto& info) { return info.param.name; });
+
+struct ReplacedCase {
+    const char* name;
+    // Makes what is at the path; runs in a child of its own, before it drops to nobody.
+    std::function<void(const std::string& path)> arrange;
+    bool unprivileged;
+    Replaced what;
+    // For a file that could not be read: why, as a read of it says.
+    std::optional<FileFacts> unreadable = std::nullopt;
+    std::function<std::unique_ptr<FileSystem>()> fs = [] {
+        return std::make_unique<PosixFileSystem>();
+    };
+
+    friend void PrintTo(const ReplacedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// Fails the look at the file's content with EMFILE, as too few descriptors left would.
+class NoDescriptorLeft final : public test::ForwardingFileSystem {
+public:
+    int OpenAt(int dir, const std::string& name, int flags, mode_t mode, int& fd) override {
+        if (name == "boot.ini" && (flags & O_ACCMODE) == O_RDONLY && !(flags & O_PATH)) {
+            fd = -1;
+            return EMFILE;
+        }
+        return ForwardingFileSystem::OpenAt(dir, name, flags, mode, fd);
+    }
+};
+
+FileFacts Unread(int error) {
+    return {
+        .problem = FileProblem::SystemError, .step = FileStep::OpenForReading, .osError = error};
+}
+
+class WhatSaveReplacesTest : public testing::TestWithParam<ReplacedCase> {};
+
+// What the window asks about and the command line refuses without --force: only what is no
+// boot.ini, and what could not be read, said as such rather than as no boot.ini.
+TEST_P(WhatSaveReplacesTest, tellsABootIniFromAnythingElse) {
+    const ReplacedCase& row = GetParam();
+    if (row.unprivileged && !test::RunningAsRoot())
+        GTEST_SKIP() << "a look as nobody needs root to arrange";
+    TempDir dir;
+    const std::string path = dir / "boot.ini";
+    test::Holder holder;
+    const int result =
+        test::RunInChild({row.unprivileged, std::nullopt, [&] { row.arrange(path); }}, [&] {
+            const std::unique_ptr<FileSystem> fs = row.fs();
+            const SaveCheck check = WhatSaveReplaces(path, *fs);
+            if (check.what != row.what)
+                return 100 + static_cast<int>(check.what);
+            if (check.unreadable.has_value() != row.unreadable.has_value())
+                return 200;
+            if (row.unreadable) {
+                FileFacts expected = *row.unreadable;
+                expected.file = path;
+                if (words::Reason(*check.unreadable) != words::Reason(expected))
+                    return 300;
+            }
+            return 0;
+        });
+    EXPECT_EQ(result, 0) << "100 + what was said; 200: unreadable or not; 300: other words";
+}
+
+void Bytes(const std::string& path, const std::string& bytes) {
+    WriteBytes(path, bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WhatSaveReplacesTest,
+    testing::Values(
+        ReplacedCase{"nothing", [](const std::string&) {}, false, Replaced::Nothing},
+        ReplacedCase{"emptyFile", [](const std::string& p) { Bytes(p, ""); }, false,
+                     Replaced::Nothing},
+        ReplacedCase{"bootIni", [](const std::string& p) { Bytes(p, kDefaultFile); }, false,
+                     Replaced::BootIni},
+        ReplacedCase{"notes", [](const std::string& p) { Bytes(p, "my notes\n"); }, false,
+                     Replaced::OtherFile},
+        // A save refuses it anyway, and it is never opened to be looked at.
+        ReplacedCase{"namedPipe", [](const std::string& p) { ::mkfifo(p.c_str(), 0666); }, false,
+                     Replaced::Nothing},
+        ReplacedCase{"writeOnlyFile",
+                     [](const std::string& p) {
+                         WriteBytes(p, kDefaultFile, 0200);
+                         (void)!::chown(p.c_str(), test::NobodyUser(), test::NobodyGroup());
+                     },
+                     true, Replaced::Unreadable, Unread(EACCES)},
+        ReplacedCase{"tooFewDescriptors", [](const std::string& p) { Bytes(p, kDefaultFile); },
+                     false, Replaced::Unreadable, Unread(EMFILE),
+                     [] { return std::make_unique<NoDescriptorLeft>(); }}),
+    [](const auto& info) { return info.param.name; });
+
+// Another program's write lease keeps readers out: the file could not be read, and is no
+// less a boot.ini for that.
+TEST(WhatSaveReplacesTest, aLeasedFileCouldNotBeRead) {
+    TempDir dir;
+    const std::string path = dir / "boot.ini";
+    WriteBytes(path, kDefaultFile);
+    test::Holder holder;
+    if (!holder.Start([&] {
+            std::signal(SIGIO, SIG_IGN);
+            const int fd = ::open(path.c_str(), O_RDWR);
+            return fd >= 0 && ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0;
+        }))
+        GTEST_SKIP() << "no leases on this file system";
+    const SaveCheck check = WhatSaveReplaces(path);
+    EXPECT_EQ(check.what, Replaced::Unreadable);
+    ASSERT_TRUE(check.unreadable);
+    FileFacts expected = Unread(EWOULDBLOCK);
+    expected.file = path;
+    EXPECT_EQ(words::Reason(*check.unreadable), words::Reason(expected));
+}
 
 // Far larger than any boot.ini: said as such, whatever its first bytes, and never read whole.
 TEST(ReadBootIniTest, aFileOver16MiBIsNotABootIniAndIsNotReadWhole) {

@@ -63,7 +63,27 @@ bool StartStoppedSave(test::Holder& holder, const std::string& path) {
     return pid > 0 && ::waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status);
 }
 
-enum class Hold { SharedLock, ExclusiveLock, StoppedSave, NewFilesLock, Nothing };
+// A record lock over the whole file, as programs that use fcntl take them: a POSIX one (of the
+// process) or an OFD one (of the open file).
+bool TakeRecordLock(test::Holder& holder, const std::string& path, int command, short type) {
+    return holder.Start([=] {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        struct flock lock {};
+        lock.l_type = type;
+        lock.l_whence = SEEK_SET;
+        return fd >= 0 && ::fcntl(fd, command, &lock) == 0;
+    });
+}
+
+enum class Hold {
+    SharedLock,
+    ExclusiveLock,
+    StoppedSave,
+    NewFilesLock,
+    PosixReadLock,
+    OfdWriteLock,
+    Nothing
+};
 
 struct LockCase {
     const char* name;
@@ -119,6 +139,12 @@ TEST_P(LockWaitTest, aLockHeldByAnotherFailsTheSaveAfterABoundedWait) {
     case Hold::StoppedSave:
         ASSERT_TRUE(StartStoppedSave(holder, path));
         break;
+    case Hold::PosixReadLock:
+        ASSERT_TRUE(TakeRecordLock(holder, path, F_SETLK, F_RDLCK));
+        break;
+    case Hold::OfdWriteLock:
+        ASSERT_TRUE(TakeRecordLock(holder, path, F_OFD_SETLK, F_WRLCK));
+        break;
     case Hold::NewFilesLock:
     case Hold::Nothing:
         break;
@@ -160,6 +186,10 @@ INSTANTIATE_TEST_SUITE_P(
         LockCase{"sharedLockInPlaceAsNobody", true, Hold::SharedLock, true, 32},
         LockCase{"exclusiveLockInPlace", true, Hold::ExclusiveLock, false, 32},
         LockCase{"stoppedSaveInPlace", true, Hold::StoppedSave, false, 32},
+        // Record locks are not flocks, yet they are another program's hold on the file too.
+        LockCase{"posixReadLockInPlace", true, Hold::PosixReadLock, false, 32},
+        LockCase{"ofdWriteLockInPlace", true, Hold::OfdWriteLock, false, 32},
+        LockCase{"ofdWriteLockInPlaceAsNobody", true, Hold::OfdWriteLock, true, 32},
         LockCase{"newFilesLockByRename", false, Hold::NewFilesLock, false, 32},
         LockCase{"newFilesLockByRenameAsNobody", false, Hold::NewFilesLock, true, 32},
         // A rename replaces the name: a reader's lock on the old file does not hold it up.
