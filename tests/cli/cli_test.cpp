@@ -1,13 +1,20 @@
 // SPDX-License-Identifier: MIT
 // Runs the real veltrane-cli: exit status, the line on stderr, and the bytes it wrote.
+#include "child_process.h"
+#include "errors/file_error.h"
 #include "format/boot_configuration.h"
 #include "format/boot_ini_bytes.h"
+#include "format/warnings.h"
 #include "test_files.h"
+#include "words/error_words.h"
+#include "words/warning_words.h"
 
 #include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -45,7 +52,8 @@ std::string Drain(int fd) {
 // Runs the program in `dir` with `args`; its standard output goes to `output` when one is given.
 // With a file-size limit, SIGXFSZ is at its default, as in a fresh shell: the program must cope.
 Outcome RunCli(const std::string& dir, const std::vector<std::string>& args,
-               const char* output = nullptr, std::optional<rlim_t> fileSizeLimit = std::nullopt) {
+               const char* output = nullptr, std::optional<rlim_t> fileSizeLimit = std::nullopt,
+               const std::function<bool()>& inChild = nullptr) {
     int out[2], err[2];
     if (::pipe(out) != 0 || ::pipe(err) != 0)
         return {};
@@ -63,6 +71,8 @@ Outcome RunCli(const std::string& dir, const std::vector<std::string>& args,
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 ::_exit(127);
         }
+        if (inChild && !inChild())
+            ::_exit(127);
         std::vector<char*> argv = {const_cast<char*>(VELTRANE_CLI)};
         for (const auto& arg : args)
             argv.push_back(const_cast<char*>(arg.c_str()));
@@ -573,7 +583,20 @@ INSTANTIATE_TEST_SUITE_P(
                     CardCase{"cardThatIsNoFolder",
                              {"check", "boot.ini", "--card", "boot.ini"},
                              2,
-                             "veltrane-cli: --card: boot.ini is not a folder\n"}),
+                             "veltrane-cli: --card: boot.ini is not a folder\n"},
+                    // An empty name is a mistake, not a wish for the card the file lies on.
+                    CardCase{"emptyCardForCheck",
+                             {"check", "boot.ini", "--card", ""},
+                             2,
+                             "veltrane-cli: --card: the folder name is empty\n"},
+                    CardCase{"emptyCardForShow",
+                             {"show", "boot.ini", "--json", "--card", ""},
+                             2,
+                             "veltrane-cli: --card: the folder name is empty\n"},
+                    CardCase{"emptyCardForWrite",
+                             {"write", "out.ini", "--card", ""},
+                             2,
+                             "veltrane-cli: --card: the folder name is empty\n"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(CliCardTest, showJsonSaysWhichEntriesAreOnTheCard) {
@@ -598,6 +621,124 @@ TEST(CliCardTest, showJsonSaysWhichEntriesAreOnTheCard) {
             EXPECT_EQ(onCard, std::vector<nlohmann::json>(8, none));
         }
     }
+}
+
+// Runs the program as nobody, as a user without root's way past permissions.
+bool AsNobody() {
+    return ::setgroups(0, nullptr) == 0 && ::setgid(test::NobodyGroup()) == 0 &&
+           ::setuid(test::NobodyUser()) == 0;
+}
+
+struct UnreadableCardCase {
+    const char* name;
+    const char* closed;              // the card's folder nobody may read
+    std::vector<std::string> folder; // as the warning names it
+    std::vector<std::string> args;
+
+    friend void PrintTo(const UnreadableCardCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CliUnreadableCardTest : public testing::TestWithParam<UnreadableCardCase> {};
+
+// A card that could not be read is not a card that holds everything: a warning says so.
+TEST_P(CliUnreadableCardTest, isWarnedOfWithTheReason) {
+    const UnreadableCardCase& row = GetParam();
+    if (!test::RunningAsRoot())
+        GTEST_SKIP() << "a run as nobody needs root to arrange";
+    TempDir dir;
+    MakeCard(dir);
+    ASSERT_EQ(::chmod((dir / row.closed).c_str(), 0700), 0);
+    const Outcome outcome = RunCli(dir.path(), row.args, nullptr, std::nullopt, AsNobody);
+    const std::string warning =
+        "veltrane-cli: " + words::CheckLine(CardUnreadableWarning("card", row.folder, EACCES)) +
+        "\n";
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    if (row.args.front() == "show") {
+        const auto report = nlohmann::json::parse(outcome.out);
+        ASSERT_EQ(report["warnings"].size(), 1u);
+        EXPECT_EQ(report["warnings"][0]["kind"], "card_unreadable");
+        for (const auto& entry : report["entries"])
+            EXPECT_TRUE(entry["on_card"].is_null());
+    } else {
+        EXPECT_EQ(outcome.err, warning);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cards, CliUnreadableCardTest,
+    testing::Values(UnreadableCardCase{"root", "card", {}, {"check", "boot.ini", "--card", "card"}},
+                    UnreadableCardCase{
+                        "folder", "card/GPMM", {"GPMM"}, {"check", "boot.ini", "--card", "card"}},
+                    UnreadableCardCase{"folderAfterWriting",
+                                       "card/GPMM",
+                                       {"GPMM"},
+                                       {"write", "out.ini", "--card", "card"}},
+                    UnreadableCardCase{
+                        "showJson", "card", {}, {"show", "boot.ini", "--json", "--card", "card"}}),
+    [](const auto& info) { return info.param.name; });
+
+FileFacts Unread(int error, const std::string& file) {
+    return {.problem = FileProblem::SystemError,
+            .step = FileStep::OpenForReading,
+            .osError = error,
+            .file = file};
+}
+
+// Whether a boot.ini is there cannot be told: said as that, and nothing is replaced.
+TEST(CliReplaceTest, aFileThatCouldNotBeReadIsSaidSo) {
+    TempDir dir;
+    const std::string refusal =
+        "veltrane-cli: " +
+        words::NotABootIniRefusal("out.ini", "--force", Unread(EMFILE, "out.ini")) + "\n";
+    WriteBytes(dir / "out.ini", kEmptyFile, 0666);
+    // Standard input, output and error, the folder: a fifth descriptor is one too many.
+    const Outcome fewDescriptors = RunCli(dir.path(), Write({}), nullptr, std::nullopt, [] {
+        const rlimit limit{4, 4};
+        return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+    });
+    EXPECT_EQ(fewDescriptors.status, 1);
+    EXPECT_EQ(fewDescriptors.err, refusal);
+    EXPECT_EQ(ReadBytes(dir / "out.ini"), kEmptyFile);
+    if (!test::RunningAsRoot())
+        return;
+    ASSERT_EQ(::chmod((dir / "out.ini").c_str(), 0222), 0);
+    const Outcome writeOnly = RunCli(dir.path(), Write({}), nullptr, std::nullopt, AsNobody);
+    EXPECT_EQ(writeOnly.status, 1);
+    EXPECT_EQ(writeOnly.err,
+              "veltrane-cli: " +
+                  words::NotABootIniRefusal("out.ini", "--force", Unread(EACCES, "out.ini")) +
+                  "\n");
+    EXPECT_EQ(ReadBytes(dir / "out.ini"), kEmptyFile);
+}
+
+// Near the end of memory the program says so and ends, and never aborts: at every limit from
+// where it cannot even be loaded up to where it has all it needs.
+TEST(CliMemoryTest, runningOutOfMemoryIsSaidNotAnAbort) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves far more address space than any such limit";
+#endif
+    TempDir dir;
+    WriteBytes(dir / "boot.ini", kDefaultFile);
+    const std::string said = std::string("veltrane-cli: ") + words::kNotEnoughMemory + ".\n";
+    int saidIt = 0, worked = 0;
+    for (rlim_t kib = 4096; kib <= 8192; kib += 32) {
+        SCOPED_TRACE(std::to_string(kib) + " KiB");
+        const Outcome outcome =
+            RunCli(dir.path(), {"write", "out.ini", "--name1", "x"}, nullptr, std::nullopt, [kib] {
+                const rlimit limit{kib << 10, kib << 10};
+                return ::setrlimit(RLIMIT_AS, &limit) == 0;
+            });
+        // 127: the loader could not map the program; it never ran.
+        ASSERT_NE(outcome.status, -1) << outcome.err;
+        EXPECT_EQ(outcome.err.find("terminate called"), std::string::npos);
+        if (outcome.status == 1) {
+            EXPECT_EQ(outcome.err, said);
+            ++saidIt;
+        }
+        worked += outcome.status == 0;
+    }
+    EXPECT_GT(saidIt, 0);
+    EXPECT_GT(worked, 0);
 }
 
 class CliOutputTest : public testing::TestWithParam<std::vector<std::string>> {};
