@@ -39,8 +39,8 @@ file system), or against --card DIR: check prints a warning for each file the ca
 prints it after writing, show --json says on_card. Warnings leave the exit status at 0.
 
 An option given twice takes its last value; -- ends the options (write -- -odd-name.ini).
-write replaces a boot.ini without asking, but refuses to replace a file that is not one
-unless --force is given.
+write replaces a boot.ini without asking, but refuses to replace a file that is not one, or
+that could not be read to tell, unless --force is given.
 
 Exit status: 0 done, 1 a file could not be read or written or is not a boot.ini,
 2 bad command line.)";
@@ -146,7 +146,8 @@ void AddWriteOptions(CLI::App& write, WriteRequest& r) {
     for (CLI::Option* option : write.get_options())
         if (!option->get_lnames().empty())
             option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    write.add_flag("--force", r.force, "replace FILE even when it is not a boot.ini");
+    write.add_flag("--force", r.force,
+                   "replace FILE even when it is not a boot.ini or could not be read to tell");
     AddCardOption(write, r.card);
 }
 
