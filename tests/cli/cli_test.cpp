@@ -694,7 +694,7 @@ TEST(CliReplaceTest, aFileThatCouldNotBeReadIsSaidSo) {
     // Standard input, output and error, the folder: a fifth descriptor is one too many.
     const Outcome fewDescriptors = RunCli(dir.path(), Write({}), nullptr, std::nullopt, [] {
         const rlimit limit{4, 4};
-        return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+        return ::close_range(3, ~0u, 0) == 0 && ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
     });
     EXPECT_EQ(fewDescriptors.status, 1);
     EXPECT_EQ(fewDescriptors.err, refusal);
