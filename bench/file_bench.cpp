@@ -67,6 +67,17 @@ void BM_WriteBootIni(benchmark::State& state) {
     ::unlink(path.c_str());
 }
 
+// The save as the window and veltrane-cli make it: one look at what it replaces, then the save
+// held to that file.
+void BM_CheckedSave(benchmark::State& state) {
+    const BootConfiguration c = WithTexts(static_cast<std::size_t>(state.range(0)));
+    const std::string path = Folder() + "/bench-checked.ini";
+    WriteBootIni(path, c);
+    for (auto _ : state)
+        WriteBootIni(path, c, WhatSaveReplaces(path));
+    ::unlink(path.c_str());
+}
+
 void BM_FloorPlainWrite(benchmark::State& state) {
     const std::string bytes = BytesOf(WithTexts(static_cast<std::size_t>(state.range(0))));
     const std::string path = Folder() + "/bench-plain.ini";
@@ -132,6 +143,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 } // namespace
 
 BENCHMARK(BM_WriteBootIni)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CheckedSave)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FloorPlainWrite)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FloorDurableAtomicWrite)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadBootIni)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
