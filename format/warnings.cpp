@@ -57,8 +57,11 @@ Warning CardUnreadableWarning(const std::string& root, const std::vector<std::st
     std::string path;
     if (!folder.empty()) {
         path = kCardPrefix;
-        for (std::size_t i = 0; i < folder.size(); ++i)
-            path += (i ? "\\" : "") + DeviceName(folder[i]);
+        for (std::size_t i = 0; i < folder.size(); ++i) {
+            if (i)
+                path += '\\';
+            path += DeviceName(folder[i]);
+        }
     }
     return {WarningKind::CardUnreadable, {Field::Kind::Card}, 0, {}, path, root, osError};
 }
