@@ -14,6 +14,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <endian.h>
+#include <exception>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <linux/openat2.h>
@@ -343,16 +344,37 @@ void Say(const char* text) {
     (void)!::write(STDERR_FILENO, text, std::strlen(text));
 }
 
-void OnOutOfMemory() {
-    if (void* aside = memoryAside.exchange(nullptr)) {
-        std::free(aside);
-        throw std::bad_alloc();
-    }
+[[noreturn]] void SayLastWords() {
     Say(programOnMemory);
     Say(": ");
     Say(wordsOnMemory);
     Say(".\n");
     ::_exit(1);
+}
+
+void OnOutOfMemory() {
+    if (void* aside = memoryAside.exchange(nullptr)) {
+        std::free(aside);
+        throw std::bad_alloc();
+    }
+    SayLastWords();
+}
+
+std::terminate_handler runtimesTerminate = nullptr;
+
+// A std::bad_alloc that nothing caught (one thrown through a library's own code) ends the
+// program in the same words.
+[[noreturn]] void OnTerminate() {
+    try {
+        if (const std::exception_ptr current = std::current_exception())
+            std::rethrow_exception(current);
+    } catch (const std::bad_alloc&) {
+        SayLastWords();
+    } catch (...) {
+    }
+    if (runtimesTerminate)
+        runtimesTerminate();
+    std::abort();
 }
 } // namespace
 
@@ -362,6 +384,7 @@ void HandleOutOfMemory(const char* program, const char* words) {
     // Enough for the exception and the sentence that reports it; none when even this fails.
     memoryAside.store(std::malloc(std::size_t{64} << 10));
     std::set_new_handler(OnOutOfMemory);
+    runtimesTerminate = std::set_terminate(OnTerminate);
 }
 
 void IgnoreFileSizeSignal() {

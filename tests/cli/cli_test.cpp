@@ -691,6 +691,7 @@ TEST(CliReplaceTest, aFileThatCouldNotBeReadIsSaidSo) {
         "veltrane-cli: " +
         words::NotABootIniRefusal("out.ini", "--force", Unread(EMFILE, "out.ini")) + "\n";
     WriteBytes(dir / "out.ini", kEmptyFile, 0666);
+#if !defined(__SANITIZE_ADDRESS__) // the sanitizers' runtime needs descriptors of its own
     // Standard input, output and error, the folder: a fifth descriptor is one too many.
     const Outcome fewDescriptors = RunCli(dir.path(), Write({}), nullptr, std::nullopt, [] {
         const rlimit limit{4, 4};
@@ -699,6 +700,7 @@ TEST(CliReplaceTest, aFileThatCouldNotBeReadIsSaidSo) {
     EXPECT_EQ(fewDescriptors.status, 1);
     EXPECT_EQ(fewDescriptors.err, refusal);
     EXPECT_EQ(ReadBytes(dir / "out.ini"), kEmptyFile);
+#endif
     if (!test::RunningAsRoot())
         return;
     ASSERT_EQ(::chmod((dir / "out.ini").c_str(), 0222), 0);

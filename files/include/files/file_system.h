@@ -119,10 +119,11 @@ inline constexpr std::chrono::milliseconds kLockPatience{2000};
 void IgnoreFileSizeSignal();
 
 // The first time memory runs out, memory kept aside for it is given back, so that the failure
-// (std::bad_alloc) is reported in words like any other. Should it run out again, "`program`:
-// `words`." goes to standard error and the program ends with status 1: by then not even an
-// exception can be made, and the runtime would abort. Every program calls it first; it
-// allocates nothing to say it, so the texts must outlive the program (literals).
+// (std::bad_alloc) is reported in words like any other. Should it run out again, or should a
+// std::bad_alloc escape uncaught, "`program`: `words`." goes to standard error and the program
+// ends with status 1 instead of the runtime's abort: by then not even an exception may be made.
+// Every program calls it first; it allocates nothing to say it, so the texts must outlive the
+// program (literals).
 void HandleOutOfMemory(const char* program, const char* words);
 
 // Owns a descriptor of a FileSystem and closes it, ignoring the result, unless it was closed.
