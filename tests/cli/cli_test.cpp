@@ -687,11 +687,11 @@ FileFacts Unread(int error, const std::string& file) {
 // Whether a boot.ini is there cannot be told: said as that, and nothing is replaced.
 TEST(CliReplaceTest, aFileThatCouldNotBeReadIsSaidSo) {
     TempDir dir;
+    WriteBytes(dir / "out.ini", kEmptyFile, 0666);
+#if !defined(__SANITIZE_ADDRESS__) // the sanitizers' runtime needs descriptors of its own
     const std::string refusal =
         "veltrane-cli: " +
         words::NotABootIniRefusal("out.ini", "--force", Unread(EMFILE, "out.ini")) + "\n";
-    WriteBytes(dir / "out.ini", kEmptyFile, 0666);
-#if !defined(__SANITIZE_ADDRESS__) // the sanitizers' runtime needs descriptors of its own
     // Standard input, output and error, the folder: a fifth descriptor is one too many.
     const Outcome fewDescriptors = RunCli(dir.path(), Write({}), nullptr, std::nullopt, [] {
         const rlimit limit{4, 4};
