@@ -2,31 +2,12 @@
 #include "ui/application.h"
 
 #include "ui/accessibility.h"
+#include "ui/style.h"
 
 #include <QApplication>
-#include <QProxyStyle>
 #include <veltrane/config.h>
 
 namespace veltrane::ui {
-
-namespace {
-
-// One style everywhere: some desktop styles make a click in a scroll bar's trough jump to the
-// pointer instead of stepping by one. Without icons on dialog buttons, as the platform's own
-// boxes have none.
-class Style : public QProxyStyle {
-public:
-    Style() : QProxyStyle(QStringLiteral("Fusion")) {}
-
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override {
-        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
-            return 0;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
-} // namespace
 
 void InitializeApplication(QApplication& app) {
     // Not applicationDisplayName: X11 and Wayland would append it to every window title.
