@@ -227,6 +227,11 @@ if command -v openbox >/dev/null; then
     }
     wait_for "the title bar on the screen" title_bar_on_screen
     stop
+    # Framed by the window manager, a box is still centred over the window.
+    start "$work/bad.ini"
+    error_box=$(wait_window 'Veltrane')
+    wait_for "the error box centred over the framed window" box_centred
+    stop
     kill "$manager" 2>/dev/null || true
     wait "$manager" 2>/dev/null || true
 else
