@@ -82,7 +82,8 @@ private:
 
 // Centres a dialog over its owner when it is first shown, and again each time it takes its
 // size before it is first painted: a message box sizes itself to its text only in its own
-// show handler, which runs after this filter's first look.
+// show handler, which runs after this filter's first look. Once a window manager has framed
+// it, it is centred by its real frame, which a window manager may have placed otherwise.
 class OverOwner : public QObject {
 public:
     OverOwner(QWidget& dialog, const QWidget* owner)
@@ -93,16 +94,16 @@ protected:
         switch (event->type()) {
         case QEvent::Show:
             shown_ = true;
-            Centre();
+            Centre(QMargins());
             break;
         case QEvent::Resize:
-            if (shown_)
-                Centre();
+            if (shown_ && !elapsed_.isValid())
+                Centre(QMargins());
             break;
         case QEvent::Paint:
-            if (shown_) {
-                dialog_.removeEventFilter(this);
-                deleteLater();
+            if (shown_ && !elapsed_.isValid()) {
+                elapsed_.start();
+                startTimer(kFramingPollMilliseconds);
             }
             break;
         default:
@@ -111,28 +112,40 @@ protected:
         return false;
     }
 
+    void timerEvent(QTimerEvent*) override {
+        const QMargins margins =
+            dialog_.windowHandle() ? dialog_.windowHandle()->frameMargins() : QMargins();
+        if (!margins.isNull() && ++looks_ <= kLooksOnceFramed)
+            Centre(margins);
+        if (looks_ >= kLooksOnceFramed || elapsed_.elapsed() > kFramingMilliseconds) {
+            dialog_.removeEventFilter(this);
+            deleteLater();
+        }
+    }
+
 private:
-    void Centre() {
+    // Centres the frame of `margins` around the inside over the owner's frame, moving the
+    // inside: Qt's frame positions assume a frame it may not know yet.
+    void Centre(const QMargins& margins) {
         if (!owner_)
             return;
         if (QWindow* own = dialog_.windowHandle())
             own->setTransientParent(owner_->windowHandle());
-        const QRect over = owner_->frameGeometry();
-        QRect frame = dialog_.frameGeometry();
-        // Not yet framed: the window manager will frame it as it framed the owner (without
-        // one, not at all).
-        if (frame == dialog_.geometry() && owner_->windowHandle())
-            frame = frame.marginsAdded(owner_->windowHandle()->frameMargins());
-        frame.moveCenter(over.center());
+        QRect frame = dialog_.geometry().marginsAdded(margins);
+        frame.moveCenter(owner_->frameGeometry().center());
         QPoint place = frame.topLeft();
         if (const QScreen* screen = owner_->screen())
             place = PlaceInside(place, frame.size(), screen->availableGeometry());
-        dialog_.move(place);
+        const QRect inside(place + QPoint(margins.left(), margins.top()), dialog_.size());
+        if (inside != dialog_.geometry())
+            dialog_.setGeometry(inside);
     }
 
     QWidget& dialog_;
     QPointer<QWidget> owner_;
     bool shown_ = false;
+    QElapsedTimer elapsed_;
+    int looks_ = 0;
 };
 
 } // namespace

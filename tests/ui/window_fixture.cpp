@@ -47,7 +47,7 @@ ModalScript::Step CloseBox(SeenBox& seen) {
                     box->style()->styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons),
                 box->width(),
                 box->windowHandle() ? box->windowHandle()->transientParent() : nullptr,
-                box->frameGeometry().center()};
+                box->frameGeometry()};
         box->button(QMessageBox::Ok)->click();
     };
 }

@@ -50,7 +50,7 @@ struct SeenBox {
     bool okHasIcon = false;
     int width = 0;
     QWindow* transientParent = nullptr; // the window it belongs to, for the window manager
-    QPoint centre;                      // of its frame, on the screen
+    QRect frame;                        // on the screen
 };
 
 // Notes what a message box shows, then presses its OK button.

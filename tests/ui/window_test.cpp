@@ -9,6 +9,7 @@
 #include "ui/scroll_bar.h"
 #include "ui/shape.h"
 #include "ui/warning_line.h"
+#include "ui/window_placement.h"
 #include "window_fixture.h"
 
 #include <QAccessible>
@@ -1085,9 +1086,13 @@ void TestMainWindow::boxesAndDialogsBelongToTheWindow() {
     QVERIFY(failing.finished());
     QCOMPARE(error.caption, QStringLiteral("Veltrane"));
     QCOMPARE(error.transientParent, form->windowHandle());
-    // Centred over the window, once sized to their text.
+    // Centred over the window once sized to their text, as far as the screen lets them be.
+    const QRect available = form->screen()->availableGeometry();
     for (const SeenBox& box : {done, error}) {
-        const QPoint off = box.centre - form->frameGeometry().center();
+        QRect centred = box.frame;
+        centred.moveCenter(form->frameGeometry().center());
+        const QPoint expected = PlaceInside(centred.topLeft(), centred.size(), available);
+        const QPoint off = box.frame.topLeft() - expected;
         QVERIFY2(std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1,
                  qPrintable(QStringLiteral("%1 px right, %2 px down").arg(off.x()).arg(off.y())));
     }
