@@ -916,8 +916,14 @@ await check(
         );
         // Each folder was listed once, however often it was asked about.
         expectEqual(
-            { ...(await page.evaluate(() => ({ ...window.listed }))) },
-            { '': 1, GPMM: 1, Games: 1, constructor: 1 },
+            Object.entries(await page.evaluate(() => ({ ...window.listed }))).sort(),
+            [
+                ['', 1],
+                ['GPMM', 1],
+                ['GPMM/Comi', 1],
+                ['Games', 1],
+                ['constructor', 1],
+            ],
             'listings',
         );
         // A mark never stops a save.
@@ -1034,6 +1040,9 @@ const snapshotOfWords = (page) =>
             ],
         ),
         captions: [...document.querySelectorAll('.choice')].map((c) => c.textContent),
+        commands: [...document.querySelectorAll('#FormMenu button, #ForgetCard')].map(
+            (c) => c.textContent,
+        ),
         max: [...document.querySelectorAll('.scrollbar')].map((b) => b.max),
     }));
 
@@ -1050,7 +1059,10 @@ await check(
         ]);
         expectEqual(
             line,
-            ['Veltrane needs JavaScript to make boot.ini: turn it on for this page.', true],
+            [
+                'Veltrane needs JavaScript to make boot.ini: turn it on for this page. Until then its controls only show the start values.',
+                true,
+            ],
             'the line',
         );
         await page.close();
@@ -1166,10 +1178,16 @@ await check(
             );
             await closeBox(page);
             expectEqual(await readControls(page), valuesOf(defaults), `${what}: the values`);
-            // Make boot.ini and Ctrl+O say it again rather than nothing.
-            await page.click('#Button1');
-            expectEqual((await openBox(page)).text, text, `${what}: Make boot.ini`);
-            await closeBox(page);
+            // Make boot.ini is off, and the page says why; Ctrl+O says it again rather than
+            // nothing.
+            expectEqual(
+                await page.evaluate(() => [
+                    document.getElementById('Button1').matches(':disabled'),
+                    document.getElementById('Failure').textContent,
+                ]),
+                [true, text],
+                `${what}: Make boot.ini`,
+            );
             await page.keyboard.down('Control');
             await page.keyboard.press('o');
             await page.keyboard.up('Control');

@@ -1,0 +1,10 @@
+// SPDX-License-Identifier: MIT
+#include "words/opening_words.h"
+
+namespace veltrane::words {
+
+std::string CardInUse(const std::string& root, std::size_t files) {
+    return "Card: " + root + ", " + std::to_string(files) + (files == 1 ? " file" : " files");
+}
+
+} // namespace veltrane::words
