@@ -17,6 +17,7 @@
 #include "ui/shape.h"
 #include "ui/warning_line.h"
 #include "ui/window_placement.h"
+#include "words/opening_words.h"
 #include "words/value_words.h"
 #include "words/warning_words.h"
 
@@ -384,7 +385,7 @@ QString TForm1::CardFolder() const {
 void TForm1::ShowCard(const QString& root) {
     cardRoot_ = root;
     const QString line =
-        QString::fromStdString(words::CardLine(QDir::toNativeSeparators(root).toStdString()));
+        QString::fromStdString(words::CardInUse(QDir::toNativeSeparators(root).toStdString()));
     // A long folder keeps its start and its end, its middle given way; the tooltip has it whole.
     CardLine->setText(CardLine->fontMetrics().elidedText(line, Qt::ElideMiddle, CardLine->width()));
     CardLine->setToolTip(line);

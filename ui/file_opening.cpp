@@ -5,6 +5,7 @@
 #include "ui/file_dialog.h"
 #include "ui/message_boxes.h"
 #include "ui/open_dialog.h"
+#include "words/opening_words.h"
 #include "words/warning_words.h"
 
 #include <QContextMenuEvent>
@@ -90,13 +91,13 @@ void FileOpening::OpenFolder(const QString& folder) {
 void FileOpening::ShowMenu(const QPoint& globalPos) {
     QMenu menu(&window_);
     menu.setObjectName(QStringLiteral("FormMenu"));
-    QAction* open = menu.addAction(tr("Open boot.ini\u2026"));
+    QAction* open = menu.addAction(QString::fromUtf8(words::kOpenCommand));
     open->setShortcut(QKeySequence::Open);
-    QAction* card = menu.addAction(tr("Card folder\u2026"));
+    QAction* card = menu.addAction(QString::fromUtf8(words::kCardCommand));
     QAction* forget = nullptr;
     if (!target_.CardFolder().isEmpty())
-        forget = menu.addAction(tr("Forget the card"));
-    QAction* make = menu.addAction(tr("Make boot.ini\u2026"));
+        forget = menu.addAction(QString::fromUtf8(words::kForgetCardCommand));
+    QAction* make = menu.addAction(QString::fromUtf8(words::kMakeCommand));
     make->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     QAction* chosen = menu.exec(globalPos);
     if (chosen == open)

@@ -48,10 +48,6 @@ std::string EditName(const Field& field) {
     return (field.kind == Field::Kind::EntryName ? "Name of entry " : "Path of entry ") + entry;
 }
 
-std::string CardLine(const std::string& root) {
-    return "Card: " + root;
-}
-
 std::string BarValue(Channel channel, unsigned value) {
     return ChannelName(channel) + " " + std::to_string(value) + " of " +
            std::to_string(kChannelMax);

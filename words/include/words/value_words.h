@@ -23,10 +23,6 @@ std::string PositionInGroup(int index, int count);
 // An edit of a name or path, as screen readers hear it: "Name of entry 1".
 std::string EditName(const Field& field);
 
-// The card the window checks paths against, as its line under "Make boot.ini" shows it:
-// "Card: /media/card".
-std::string CardLine(const std::string& root);
-
 enum class Channel { Red, Green, Blue };
 
 // A bar's value in words, for its tooltip and screen readers: "Red 12 of 31".
