@@ -13,6 +13,9 @@ fi
 
 source "$here/display.sh"
 
-HOME=$work QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$veltrane" 2>/dev/null &
+# A card that has the first two entries' files and lacks the others.
+mkdir -p "$work/card/GPMM"
+touch "$work/card/GPMM/GPFM.FXE" "$work/card/GPMM/PCLINK.FXE"
+HOME=$work QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$veltrane" --card "$work/card" 2>/dev/null &
 pid=$!
-"$python" "$here/accessibility_tree.py"
+VELTRANE_CARD="$work/card" "$python" "$here/accessibility_tree.py"

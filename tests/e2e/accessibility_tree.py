@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: MIT
 """Reads the window through AT-SPI, as a screen reader does, and checks its roles and names."""
+import os
 import sys
 import time
 
@@ -85,6 +86,41 @@ if previews != {
 edits = [n.name for n in children(window) if n.getRoleName() == "text"]
 if edits[:2] != ["Name of entry 1", "Name of entry 2"] or len(edits) != 8:
     fail("the edits read %r" % edits)
+
+# Nothing hidden is there to be found: no empty warning line, no gone note, no hidden mark.
+for node in everything(window):
+    if not node.getState().contains(pyatspi.STATE_VISIBLE):
+        fail("a hidden %r %r is in the tree" % (node.getRoleName(), node.name))
+if [n for n in children(window) if n.getRoleName() == "notification"]:
+    fail("an empty warning line is in the tree")
+
+# The card named on the command line: its line, and each missing file's sentence heard once,
+# from its path edit's description.
+card = os.environ["VELTRANE_CARD"]
+missing = "Entry 3's file gp:\\gpmm\\comi.fxe is not on the card in %s." % card
+deadline = time.time() + 30
+paths = []
+while time.time() < deadline:
+    paths = [n for n in children(window) if n.getRoleName() == "text"][4:]
+    if paths[2].description == missing:
+        break
+    time.sleep(0.2)
+said = [(p.name, p.description) for p in paths]
+if said[2] != ("Path of entry 3", missing) or said[0] != ("Path of entry 1", ""):
+    fail("the path edits read %r" % said)
+if any(children(p) for p in paths):
+    fail("a path edit has parts of its own: %r" % [[c.getRoleName() for c in children(p)] for p in paths])
+heard = [
+    text
+    for node in everything(window)
+    for text in (node.name, node.description)
+    if "comi.fxe is not on the card" in text
+]
+if len(heard) != 1:
+    fail("the missing file is heard %d times: %r" % (len(heard), heard))
+labels = [n.name for n in children(window) if n.getRoleName() == "label"]
+if "Card: " + card not in labels:
+    fail("no line names the card: %r" % labels)
 # Black on black: the warning line appears as a notification, in the words the page and
 # veltrane-cli check use.
 for bar in bars[3:]:
@@ -106,4 +142,4 @@ while time.time() < deadline:
     time.sleep(0.2)
 if notes != [expected]:
     fail("the contrast warning reads %r" % notes)
-print("2 passed, 0 failed")
+print("4 passed, 0 failed")

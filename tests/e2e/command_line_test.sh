@@ -24,14 +24,16 @@ check() {
     rm -f "$out" "$err"
 }
 
-check help 0 'Usage: veltrane [FILE]' '' "$veltrane" --help
-check shortHelp 0 'Usage: veltrane [FILE]' '' "$veltrane" -h
+check help 0 'Usage: veltrane [--card DIR] [FILE]' '' "$veltrane" --help
+check shortHelp 0 'Usage: veltrane [--card DIR] [FILE]' '' "$veltrane" -h
 check version 0 'veltrane 1.5' '' "$veltrane" --version
 check noDisplay 1 '' 'veltrane: no display found (DISPLAY and WAYLAND_DISPLAY are not set); start it on a desktop or under Xvfb' "$veltrane"
 check unknownOption 2 '' 'veltrane: unknown option --open (see --help)' \
     env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$runtime" "$veltrane" --open x.ini
 check twoFiles 2 '' 'veltrane: one file at most, not 2 (see --help)' \
     env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$runtime" "$veltrane" a.ini b.ini
+check cardWithoutFolder 2 '' 'veltrane: --card needs a folder (see --help)' \
+    env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$runtime" "$veltrane" boot.ini --card
 
 ((failures == 0)) || exit 1
-echo "6 passed, 0 failed"
+echo "7 passed, 0 failed"

@@ -171,6 +171,20 @@ stop
 printf 'zz\r\n' >"$work/bad.ini"
 start "$work/bad.ini"
 error_box=$(wait_window 'Veltrane')
+# Centred over the window: the box's middle where the window's is.
+centre() {
+    xdotool getwindowgeometry "$1" | awk '
+        /Position:/ { split($2, p, ","); x = p[1]; y = p[2] }
+        /Geometry:/ { split($2, g, "x"); print x + int(g[1] / 2), y + int(g[2] / 2) }'
+}
+box_centred() {
+    local bx by wx wy
+    read -r bx by < <(centre "$error_box")
+    read -r wx wy < <(centre "$(wait_window 'Veltrane v1.5')")
+    echo "error box centre $bx,$by, window centre $wx,$wy" >&2
+    ((bx - wx <= 2 && wx - bx <= 2 && by - wy <= 2 && wy - by <= 2))
+}
+wait_for "the error box centred over the window" box_centred
 xdotool windowfocus --sync "$error_box"
 xdotool key Return
 wait_for "the error box to close" no_window 'Veltrane'
@@ -212,6 +226,11 @@ if command -v openbox >/dev/null; then
         ((y - top >= 0))
     }
     wait_for "the title bar on the screen" title_bar_on_screen
+    stop
+    # Framed by the window manager, a box is still centred over the window.
+    start "$work/bad.ini"
+    error_box=$(wait_window 'Veltrane')
+    wait_for "the error box centred over the framed window" box_centred
     stop
     kill "$manager" 2>/dev/null || true
     wait "$manager" 2>/dev/null || true

@@ -15,6 +15,9 @@ inline constexpr char kForgetCardCommand[] = "Forget the card";
 
 // Which card the paths are checked against: "Card: card, 12 files".
 std::string CardInUse(const std::string& root, std::size_t files);
+// The same where the files are not counted, as the window's line under "Make boot.ini" says
+// it: "Card: /media/card".
+std::string CardInUse(const std::string& root);
 
 // A folder dropped that the browser will not let the page read.
 inline constexpr char kFolderNotReadable[] =
