@@ -140,9 +140,9 @@ topic('the card', () => {
             const page = await openWindow();
             await dropCard(page);
             const [, , comi] = await missingOnCard(page, 'card', defaults.paths);
+            const { edits } = await wordsOf(page);
             expectEqual(
-                (await accessibilityNodes(page)).find((n) => n.name === 'Path of entry 3')
-                    .description,
+                (await accessibilityNodes(page)).find((n) => n.name === edits[6]).description,
                 comi,
                 'description',
             );

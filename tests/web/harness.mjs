@@ -228,22 +228,24 @@ export async function openWindow({
             window.showSaveFilePicker = undefined;
             return;
         }
+        // What it throws is kept, for the words the page should find for it.
+        const failure = (message, name) => {
+            window.pickerFailure = { name, message };
+            return new DOMException(message, name);
+        };
         window.showSaveFilePicker = async (choice) => {
             window.pickerOptions = choice;
             if (withPicker === 'cancelled')
-                throw new DOMException('The user aborted a request.', 'AbortError');
+                throw failure('The user aborted a request.', 'AbortError');
             return {
                 name: 'boot.ini',
                 createWritable: async () => {
                     if (withPicker === 'denied')
-                        throw new DOMException('The request is not allowed.', 'NotAllowedError');
+                        throw failure('The request is not allowed.', 'NotAllowedError');
                     return {
                         write: async (data) => {
                             if (withPicker === 'full')
-                                throw new DOMException(
-                                    'The quota has been exceeded.',
-                                    'QuotaExceededError',
-                                );
+                                throw failure('The quota has been exceeded.', 'QuotaExceededError');
                             window.saved = Array.from(new Uint8Array(data));
                         },
                         close: async () => {},

@@ -50,14 +50,12 @@ topic('saving and downloading', () => {
         "a refused save shows the desktop tool's text; a cancelled one shows nothing",
         async () => {
             // A full card reaches the page as a quota that is used up.
-            for (const [picker, failure] of [
-                ['denied', { name: 'NotAllowedError', message: 'The request is not allowed.' }],
-                ['full', { name: 'QuotaExceededError', message: 'The quota has been exceeded.' }],
-            ]) {
+            for (const picker of ['denied', 'full']) {
                 const page = await openWindow({ picker });
                 await page.click('#Button1');
                 const box = await openBox(page);
                 // The desktop tool's words for the same failure, from the core.
+                const failure = await page.evaluate(() => window.pickerFailure);
                 const said = await askCore(page, 'vt_write_error', {
                     ...failure,
                     file: 'boot.ini',
