@@ -37,8 +37,11 @@ export const pageUrl = pageDir && fileUrl(pageDir);
 export const scratch = mkdtempSync(join(tmpdir(), 'veltrane-web-'));
 
 // How long a wait for the page may take: sized for a loaded two-core machine, never reached on
-// a passing run.
+// a passing run. A call to the browser that never returns, and a check that never ends, fail
+// on their own well within the test's time limit, naming what hung.
 export const patience = { timeout: 30000 };
+const protocolTimeout = 60000;
+const checkTimeout = 120000;
 
 // The version, where the project writes it once: the caption's "major.minor".
 const projectRoot = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
@@ -125,7 +128,7 @@ export function check(
     body,
     { chromiumOnly = false, skip = chromiumOnly && needsChromium } = {},
 ) {
-    it(name, async (t) => {
+    it(name, { timeout: checkTimeout }, async (t) => {
         counted.ran += 1;
         if (firefox && skip) {
             counted.skipped += 1;
@@ -156,6 +159,7 @@ export function launch(profile, prefs = {}) {
             headless: true,
             userDataDir: profile,
             extraPrefsFirefox: prefs,
+            protocolTimeout,
         });
     return puppeteer.launch({
         executablePath: options.chromium,
@@ -171,6 +175,7 @@ export function launch(profile, prefs = {}) {
             '--font-render-hinting=none',
         ],
         userDataDir: profile,
+        protocolTimeout,
     });
 }
 
