@@ -1,5 +1,7 @@
 # SPDX-License-Identifier: MIT
-"""Reads the window through AT-SPI, as a screen reader does, and checks its roles and names."""
+"""Reads the window through AT-SPI, as a screen reader does, and checks its roles and names.
+
+Ends with one line of counts ("8 passed, 0 failed, 0 skipped"); a failure ends the run."""
 import os
 import sys
 import time
@@ -7,8 +9,18 @@ import time
 import pyatspi
 
 
+passed = 0
+
+
+def ok(what):
+    global passed
+    passed += 1
+    print("PASS: " + what)
+
+
 def fail(message):
     print("FAIL: " + message, file=sys.stderr)
+    print("%d passed, 1 failed, 0 skipped" % passed)
     sys.exit(1)
 
 
@@ -35,13 +47,14 @@ def everything(node):
         yield from everything(child)
 
 
-window = find_window("Veltrane v1.5")
+window = find_window("Veltrane v" + os.environ["VELTRANE_VERSION"])
 if window.getRoleName() != "frame":
     fail("the window is a %r, not a frame" % window.getRoleName())
 
 roles = [node.getRoleName() for node in everything(window)]
 if "check box" in roles:
     fail("something is exposed as a check box")
+ok("the window is a frame, and nothing in it a check box")
 
 groups = {node.name: node for node in children(window) if node.getRoleName() == "panel"}
 expected = {"Boot default": (9, 0), "Selection default": (8, 4)}
@@ -61,6 +74,7 @@ if said != ("Boot default: Entry 1, GPFM 1.5b", "2 of 9"):
     fail("the second boot default mark reads %r" % (said,))
 if groups["Selection default"][4].name != "Selection default: European firmware":
     fail("the fifth selection reads %r" % groups["Selection default"][4].name)
+ok("the radio groups: their buttons, names and the one checked")
 
 bars = [n for n in children(window) if n.getRoleName() == "scroll bar"]
 described = [(b.name, b.description) for b in bars]
@@ -75,6 +89,7 @@ for node in everything(window):
     for relation in node.getRelationSet():
         if relation.getRelationType() == pyatspi.RELATION_CONTROLLER_FOR:
             fail("%r %r says it controls something" % (node.getRoleName(), node.name))
+ok("the bars: names, values, and nothing controlled")
 
 previews = {n.name: n.description for n in children(window) if n.getRoleName() == "image"}
 if previews != {
@@ -82,10 +97,12 @@ if previews != {
     "Background color preview": "Red 31, green 31, blue 31 of 31",
 }:
     fail("the previews read %r" % previews)
+ok("the previews' colours in words")
 
 edits = [n.name for n in children(window) if n.getRoleName() == "text"]
 if edits[:2] != ["Name of entry 1", "Name of entry 2"] or len(edits) != 8:
     fail("the edits read %r" % edits)
+ok("the edits' names")
 
 # Nothing hidden is there to be found: no empty warning line, no gone note, no hidden mark.
 for node in everything(window):
@@ -93,6 +110,7 @@ for node in everything(window):
         fail("a hidden %r %r is in the tree" % (node.getRoleName(), node.name))
 if [n for n in children(window) if n.getRoleName() == "notification"]:
     fail("an empty warning line is in the tree")
+ok("nothing hidden in the tree")
 
 # The card named on the command line: its line, and each missing file's sentence heard once,
 # from its path edit's description.
@@ -121,6 +139,7 @@ if len(heard) != 1:
 labels = [n.name for n in children(window) if n.getRoleName() == "label"]
 if "Card: " + card not in labels:
     fail("no line names the card: %r" % labels)
+ok("the card: its line, and a missing file heard once")
 # Black on black: the warning line appears as a notification, in the words the page and
 # veltrane-cli check use.
 for bar in bars[3:]:
@@ -142,4 +161,5 @@ while time.time() < deadline:
     time.sleep(0.2)
 if notes != [expected]:
     fail("the contrast warning reads %r" % notes)
-print("4 passed, 0 failed")
+ok("the contrast warning as a notification")
+print("%d passed, 0 failed, 0 skipped" % passed)
