@@ -97,9 +97,9 @@ console.log(`blank page, one word seen  ${word.toFixed(1).padStart(7)}`);
 console.log(`page without its script    ${noscript.toFixed(1).padStart(7)}`);
 console.log(`page ready                 ${ours.toFixed(1).padStart(7)}`);
 console.log(`  (its core ready          ${core.toFixed(1).padStart(7)})`);
-console.log(`ready vs blank page seen:   ${goal(ours / word, 1.5)}`);
+console.log(`ready vs blank page seen:   ${goal(ours / word, 1.3)}`);
 console.log(`  (vs its load event:      ${(ours / blank).toFixed(2)}x)`);
-console.log(`ready vs page without script: ${goal(ours / noscript, 1.2)}`);
+console.log(`ready vs page without script: ${goal(ours / noscript, 1.1)}`);
 
 // What the page weighs, against the size the README promises.
 const size = readdirSync(options.web)

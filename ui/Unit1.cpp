@@ -9,6 +9,7 @@
 #include "ui/card_watch.h"
 #include "ui/file_opening.h"
 #include "ui/fitting_edit.h"
+#include "ui/marked_edit.h"
 #include "ui/message_boxes.h"
 #include "ui/radio_group.h"
 #include "ui/save_dialog.h"
@@ -16,6 +17,7 @@
 #include "ui/shape.h"
 #include "ui/warning_line.h"
 #include "ui/window_placement.h"
+#include "words/opening_words.h"
 #include "words/value_words.h"
 #include "words/warning_words.h"
 
@@ -23,6 +25,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCompleter>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,7 +64,9 @@ void SetAnsi(QLineEdit* edit, const std::string& ansi) {
 
 QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, const std::string& ansi,
                     const Field& field) {
-    auto* edit = new FittingEdit(parent);
+    // A path edit carries a mark for a file the card lacks.
+    auto* edit =
+        field.kind == Field::Kind::EntryPath ? new MarkedEdit(parent) : new FittingEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setGeometry(left, top, 121, 21);
     edit->setMaxLength(std::numeric_limits<int>::max());
@@ -205,9 +210,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
                 QString::fromStdString(words::PositionInGroup(i, group->Count())));
 
     // Below "Make boot.ini", where the layout leaves the window empty: no control moves.
+    CardLine = new QLabel(this);
+    CardLine->setObjectName(QStringLiteral("CardLine"));
+    CardLine->setGeometry(352, 270, 220, 15);
+    CardLine->setTextFormat(Qt::PlainText);
+    CardLine->hide();
     ContrastWarning = new WarningLine(this);
     ContrastWarning->setObjectName(QStringLiteral("ContrastWarning"));
-    ContrastWarning->setGeometry(352, 276, 220, 60);
+    ContrastWarning->setGeometry(352, 290, 220, 60);
 
     SetTabOrder();
     // The start positions are in place before any handler is attached: no preview runs at
@@ -344,7 +354,7 @@ void TForm1::Button1Click(QObject*) {
                   QStringLiteral("ReplaceQuestion")))
         return;
     WriteBootIni(path, ReadControls(), check);
-    Card->SetFile(SaveDialog1->FileName);
+    FollowFile(SaveDialog1->FileName);
     ApplicationMessageBox(QString::fromLatin1(words::kDone),
                           QString::fromLatin1(words::kDoneCaption));
 }
@@ -355,7 +365,33 @@ QString TForm1::CurrentFile() const {
 
 void TForm1::SetCurrentFile(const QString& path) {
     SaveDialog1->FileName = path;
-    Card->SetFile(path);
+    FollowFile(path);
+}
+
+// The card of the file at hand, unless the user named one.
+void TForm1::FollowFile(const QString& path) {
+    if (!cardChosen_)
+        Card->SetFile(path);
+}
+
+void TForm1::UseCard(const QString& folder) {
+    cardChosen_ = !folder.isEmpty();
+    Card->SetRoot(folder.isEmpty() ? QString() : QDir(folder).absolutePath());
+}
+
+QString TForm1::CardFolder() const {
+    return cardRoot_;
+}
+
+void TForm1::ShowCard(const QString& root) {
+    cardRoot_ = root;
+    const QString line =
+        QString::fromStdString(words::CardInUse(QDir::toNativeSeparators(root).toStdString()));
+    // A long folder keeps its start and its end, its middle given way; the tooltip has it whole.
+    CardLine->setText(CardLine->fontMetrics().elidedText(line, Qt::ElideMiddle, CardLine->width()));
+    CardLine->setToolTip(line);
+    CardLine->setAccessibleName(line);
+    CardLine->setVisible(!root.isEmpty());
 }
 
 QLineEdit* TForm1::NameEdit(std::size_t index) const {
@@ -375,9 +411,9 @@ void TForm1::SetUpCard() {
     for (std::size_t i = 0; i < kUserEntries; ++i) {
         QLineEdit* edit = PathEdit(i);
         // Inside the edit, at its end: no control of the layout moves.
-        PathMarks[i] = edit->addAction(warning, QLineEdit::TrailingPosition);
+        PathMarks[i] = static_cast<MarkedEdit*>(edit)->Mark();
+        PathMarks[i]->setIcon(warning);
         PathMarks[i]->setObjectName(QStringLiteral("PathMark%1").arg(i + 1));
-        PathMarks[i]->setVisible(false);
         const int index = static_cast<int>(i);
         connect(edit, &QLineEdit::textChanged, edit, [this] { CheckCard(); });
         connect(edit, &QLineEdit::textEdited, edit,
@@ -386,6 +422,7 @@ void TForm1::SetUpCard() {
     connect(Card, &CardWatch::checked, this, &TForm1::ShowCardWarnings);
     connect(Card, &CardWatch::completed, this, &TForm1::OfferCompletions);
     connect(Card, &CardWatch::rootChanged, this, [this](const QString& root) {
+        ShowCard(root);
         // Completion from the card, once there is one.
         if (!root.isEmpty())
             for (std::size_t i = 0; i < kUserEntries; ++i)
@@ -432,12 +469,9 @@ QCompleter* TForm1::PathCompleter(std::size_t index) {
 void TForm1::ShowCardWarnings(const QStringList& warnings) {
     for (std::size_t i = 0; i < kUserEntries; ++i) {
         const QString& text = warnings.value(static_cast<qsizetype>(i));
-        PathMarks[i]->setVisible(!text.isEmpty());
+        // The edit says it: its description, once.
         PathMarks[i]->setToolTip(text);
-        PathMarks[i]->setText(text);
-        // Only a change: screen readers hear each one.
-        if (PathEdit(i)->accessibleDescription() != text)
-            PathEdit(i)->setAccessibleDescription(text);
+        PathMarks[i]->setVisible(!text.isEmpty());
     }
 }
 
@@ -454,7 +488,14 @@ void TForm1::OfferCompletions(int index, const QString& typed, const QStringList
         return;
     }
     completer->setCompletionPrefix(typed);
-    completer->complete();
+    // As wide as its longest name needs; Qt keeps it inside the screen.
+    QAbstractItemView* list = completer->popup();
+    int widest = 0;
+    for (const QString& proposal : proposals)
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(proposal));
+    const int chrome =
+        2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 16;
+    completer->complete(QRect(0, 0, std::max(edit->width(), widest + chrome), edit->height()));
 }
 
 void TForm1::MakeBootIni() {

@@ -2,27 +2,66 @@
 #include "ui/application.h"
 
 #include "ui/accessibility.h"
+#include "ui/style.h"
 
 #include <QApplication>
-#include <QProxyStyle>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPixmapCache>
+#include <algorithm>
 #include <veltrane/config.h>
 
 namespace veltrane::ui {
 
 namespace {
 
-// One style everywhere: some desktop styles make a click in a scroll bar's trough jump to the
-// pointer instead of stepping by one. Without icons on dialog buttons, as the platform's own
-// boxes have none.
-class Style : public QProxyStyle {
+// The icon built in, each bitmap decoded only when a size of it is asked for: the window
+// system asks when it shows the window, the offscreen platform never.
+class BuiltInIcon : public QIconEngine {
 public:
-    Style() : QProxyStyle(QStringLiteral("Fusion")) {}
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = Side(size);
+        return QSize(side, side).boundedTo(size);
+    }
 
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override {
-        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
-            return 0;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = Side(size);
+        const QString file =
+            QStringLiteral(":/icons/%1-%2.png").arg(QStringLiteral(VELTRANE_APP_ID)).arg(side);
+        QPixmap pixmap;
+        if (!QPixmapCache::find(file, &pixmap) && pixmap.load(file))
+            QPixmapCache::insert(file, pixmap);
+        return pixmap.size() == size
+                   ? pixmap
+                   : pixmap.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        QList<QSize> sizes;
+        for (const int side : VELTRANE_ICON_SIZES)
+            sizes << QSize(side, side);
+        return sizes;
+    }
+
+    QIconEngine* clone() const override { return new BuiltInIcon; }
+    QString key() const override { return QStringLiteral("veltrane-built-in"); }
+
+private:
+    // The smallest bitmap at least as large as asked, or the largest.
+    static int Side(const QSize& size) {
+        const int wanted = std::max(size.width(), size.height());
+        int side = 0;
+        for (const int candidate : VELTRANE_ICON_SIZES) {
+            side = candidate;
+            if (side >= wanted)
+                break;
+        }
+        return side;
     }
 };
 
@@ -47,12 +86,7 @@ QFont WindowFont() {
 }
 
 QIcon ApplicationIcon() {
-    QIcon builtIn;
-    for (const int size : VELTRANE_ICON_SIZES)
-        builtIn.addFile(
-            QStringLiteral(":/icons/%1-%2.png").arg(QStringLiteral(VELTRANE_APP_ID)).arg(size),
-            QSize(size, size));
-    return QIcon::fromTheme(QStringLiteral(VELTRANE_APP_ID), builtIn);
+    return QIcon::fromTheme(QStringLiteral(VELTRANE_APP_ID), QIcon(new BuiltInIcon));
 }
 
 } // namespace veltrane::ui

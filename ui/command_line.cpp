@@ -9,16 +9,26 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
     Invocation result;
     bool optionsEnded = false;
     std::vector<std::string> files;
-    for (const std::string& arg : args) {
+    std::string card;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         if (!optionsEnded && (arg == "--help" || arg == "-h"))
-            return {Invocation::Action::Help, {}, {}};
+            return {Invocation::Action::Help, {}, {}, {}};
         if (!optionsEnded && (arg == "--version" || arg == "-v"))
-            return {Invocation::Action::Version, {}, {}};
+            return {Invocation::Action::Version, {}, {}, {}};
         if (!optionsEnded && arg == "--") {
             optionsEnded = true;
+        } else if (!optionsEnded && (arg == "--card" || arg.rfind("--card=", 0) == 0)) {
+            const bool joined = arg != "--card";
+            if (joined ? arg.size() == 7 : i + 1 == args.size()) {
+                if (result.action != Invocation::Action::Error)
+                    result = {Invocation::Action::Error, {}, "--card needs a folder", {}};
+            } else {
+                card = joined ? arg.substr(7) : args[++i];
+            }
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
             if (result.action != Invocation::Action::Error)
-                result = {Invocation::Action::Error, {}, "unknown option " + arg};
+                result = {Invocation::Action::Error, {}, "unknown option " + arg, {}};
         } else {
             files.push_back(arg);
         }
@@ -26,18 +36,24 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
     if (result.action == Invocation::Action::Error)
         return result;
     if (files.size() > 1)
-        return {
-            Invocation::Action::Error, {}, "one file at most, not " + std::to_string(files.size())};
+        return {Invocation::Action::Error,
+                {},
+                "one file at most, not " + std::to_string(files.size()),
+                {}};
     if (!files.empty())
         result.file = files.front();
+    result.card = card;
     return result;
 }
 
 std::string UsageText() {
-    return "Usage: veltrane [FILE]\n"
+    return "Usage: veltrane [--card DIR] [FILE]\n"
            "Writes boot.ini, the file the boot selector of a GP32 handheld reads at start-up.\n"
            "FILE, when given, is a boot.ini to open: the window starts with its values.\n"
            "\n"
+           "  --card DIR     check the entries' paths against the card in DIR (a copy of a\n"
+           "                 card, or one whose file system is not FAT) instead of the card\n"
+           "                 the boot.ini lies on\n"
            "  -h, --help     show this help and exit\n"
            "  -v, --version  show the version and exit\n"
            "\n"

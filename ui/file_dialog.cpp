@@ -39,15 +39,38 @@ QWidget* FileDialog::OwnerWindow() const {
     return MainWindow();
 }
 
+namespace {
+
+// What every file dialog of the program shares: Qt's own dialog, which behaves the same on
+// every desktop and whose parts tests can reach, application-modal over the window, with the
+// cards in its sidebar.
+void SetUp(QFileDialog& dialog, const QString& objectName, QWidget* owner) {
+    dialog.setObjectName(objectName);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    PlaceOver(dialog, owner);
+    dialog.setSidebarUrls(SidebarPlaces(QDir::homePath(), MountedVolumes()));
+}
+
+} // namespace
+
+QString ChooseFolder(QWidget* owner, const QString& title, const QString& start,
+                     const QString& objectName) {
+    QFileDialog dialog(nullptr, title, start);
+    SetUp(dialog, objectName, owner ? owner->window() : MainWindow());
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.resize(dialog.sizeHint().expandedTo(kDialogSize));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
 bool FileDialog::Execute() {
     QFileDialog dialog(nullptr, Title, InitialDir);
-    dialog.setObjectName(objectName());
-    // Qt's own dialog behaves the same on every desktop, and tests can reach its parts.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    SetUp(dialog, objectName(), OwnerWindow());
     dialog.setAcceptMode(saving_ ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(saving_ ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setWindowModality(Qt::ApplicationModal);
-    PlaceOver(dialog, OwnerWindow());
     const QStringList filters = NameFiltersFor(Filter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
@@ -56,7 +79,6 @@ bool FileDialog::Execute() {
     dialog.setDefaultSuffix(DefaultExt);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !(Options & ofOverwritePrompt));
     dialog.setSizeGripEnabled(Options & ofEnableSizing);
-    dialog.setSidebarUrls(SidebarPlaces(QDir::homePath(), MountedVolumes()));
     dialog.setViewMode(QFileDialog::Detail);
     // Large enough that the places and the list's columns show whole: names, sizes and dates.
     dialog.resize(dialog.sizeHint().expandedTo(kDialogSize));

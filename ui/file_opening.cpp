@@ -5,6 +5,7 @@
 #include "ui/file_dialog.h"
 #include "ui/message_boxes.h"
 #include "ui/open_dialog.h"
+#include "words/opening_words.h"
 #include "words/warning_words.h"
 
 #include <QContextMenuEvent>
@@ -68,16 +69,43 @@ void FileOpening::OpenBootIni() {
         OpenFile(dialog.FileName);
 }
 
+void FileOpening::ChooseCard() {
+    const QString start = target_.CardFolder().isEmpty()
+                              ? QFileInfo(target_.CurrentFile()).absolutePath()
+                              : target_.CardFolder();
+    const QString folder =
+        ChooseFolder(&window_, tr("Card folder"), start, QStringLiteral("CardDialog"));
+    if (!folder.isEmpty())
+        target_.UseCard(folder);
+}
+
+void FileOpening::OpenFolder(const QString& folder) {
+    target_.UseCard(folder);
+    // Its boot.ini, whatever case its name has, as the device finds it.
+    const QStringList found = QDir(folder).entryList(
+        {QStringLiteral("boot.ini")}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    if (!found.isEmpty())
+        OpenFile(QDir(folder).filePath(found.first()));
+}
+
 void FileOpening::ShowMenu(const QPoint& globalPos) {
     QMenu menu(&window_);
     menu.setObjectName(QStringLiteral("FormMenu"));
-    QAction* open = menu.addAction(tr("Open boot.ini\u2026"));
+    QAction* open = menu.addAction(QString::fromUtf8(words::kOpenCommand));
     open->setShortcut(QKeySequence::Open);
-    QAction* make = menu.addAction(tr("Make boot.ini\u2026"));
+    QAction* card = menu.addAction(QString::fromUtf8(words::kCardCommand));
+    QAction* forget = nullptr;
+    if (!target_.CardFolder().isEmpty())
+        forget = menu.addAction(QString::fromUtf8(words::kForgetCardCommand));
+    QAction* make = menu.addAction(QString::fromUtf8(words::kMakeCommand));
     make->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     QAction* chosen = menu.exec(globalPos);
     if (chosen == open)
         Guarded([this] { OpenBootIni(); })();
+    else if (chosen == card)
+        Guarded([this] { ChooseCard(); })();
+    else if (chosen && chosen == forget)
+        target_.UseCard(QString());
     else if (chosen == make)
         Guarded([this] { target_.MakeBootIni(); })();
 }
@@ -105,7 +133,10 @@ bool FileOpening::eventFilter(QObject* watched, QEvent* event) {
         drop->acceptProposedAction();
         // Once the drop has been delivered: a box opened inside it would run its own event loop
         // while the drag is still being handed over.
-        QTimer::singleShot(0, this, Guarded([this, path] { OpenFile(path); }));
+        if (QFileInfo(path).isDir())
+            QTimer::singleShot(0, this, Guarded([this, path] { OpenFolder(path); }));
+        else
+            QTimer::singleShot(0, this, Guarded([this, path] { OpenFile(path); }));
         return true;
     }
     default:

@@ -58,6 +58,8 @@ int main(int argc, char** argv) {
     }
     veltrane::ui::InitializeApplication(app);
     veltrane::ui::TForm1 Form1;
+    if (!invocation.card.empty())
+        Form1.UseCard(QString::fromLocal8Bit(invocation.card.c_str()));
     Form1.show();
     if (!invocation.file.empty()) {
         // As Ctrl+O would, once the window is up: a file that cannot be opened shows its box

@@ -84,6 +84,12 @@ bool RadioGroup::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
+QRect RadioGroup::CaptionRect() const {
+    const QFontMetrics metrics = fontMetrics();
+    return caption_.isEmpty() ? QRect()
+                              : QRect(8, 0, metrics.horizontalAdvance(caption_), metrics.height());
+}
+
 void RadioGroup::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QFontMetrics metrics = fontMetrics();
@@ -96,7 +102,7 @@ void RadioGroup::paintEvent(QPaintEvent*) {
 
     if (caption_.isEmpty())
         return;
-    const QRect textRect(8, 0, metrics.horizontalAdvance(caption_), metrics.height());
+    const QRect textRect = CaptionRect();
     painter.fillRect(textRect, palette().color(QPalette::Window));
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, caption_);

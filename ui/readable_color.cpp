@@ -4,6 +4,7 @@
 #include "format/screen_color.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace veltrane::ui {
@@ -30,6 +31,22 @@ QColor ReadableColor(const QList<QColor>& candidates, const QList<QColor>& again
             return candidate;
     }
     return fallback;
+}
+
+QColor MixUntilReadable(const QColor& from, const QColor& toward, const QList<QColor>& against,
+                        double contrast) {
+    const QColor a = from.toRgb(), b = toward.toRgb();
+    constexpr int kSteps = 20;
+    for (int step = 1; step <= kSteps; ++step) {
+        const auto mix = [step](int x, int y) { return x + (y - x) * step / kSteps; };
+        const QColor candidate(mix(a.red(), b.red()), mix(a.green(), b.green()),
+                               mix(a.blue(), b.blue()));
+        if (std::all_of(against.begin(), against.end(), [&](const QColor& ground) {
+                return Contrast(candidate, ground) >= contrast;
+            }))
+            return candidate;
+    }
+    return b;
 }
 
 void DrawFrame(QPainter& painter, const QRectF& rect, qreal width, const QColor& color) {

@@ -67,6 +67,8 @@ void ScrollBar::paintEvent(QPaintEvent*) {
     // and the focus outline are picked to stand out from them on any palette.
     QStyleOptionSlider option;
     initStyleOption(&option);
+    // As QScrollBar's own paint: without it the style draws no groove, arrows or thumb.
+    option.subControls = QStyle::SC_All;
     const qreal ratio = devicePixelRatioF();
     QImage drawn((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     drawn.setDevicePixelRatio(ratio);

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <limits>
 
 namespace veltrane::ui {
 
@@ -79,7 +80,10 @@ private:
     int looks_ = 0;
 };
 
-// Centres a dialog over its owner when it is first shown, its size then known.
+// Centres a dialog over its owner when it is first shown, and again each time it takes its
+// size before it is first painted: a message box sizes itself to its text only in its own
+// show handler, which runs after this filter's first look. Once a window manager has framed
+// it, it is centred by its real frame, which a window manager may have placed otherwise.
 class OverOwner : public QObject {
 public:
     OverOwner(QWidget& dialog, const QWidget* owner)
@@ -87,27 +91,61 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::Show || !owner_)
-            return false;
-        if (QWindow* own = dialog_.windowHandle())
-            own->setTransientParent(owner_->windowHandle());
-        const QRect over = owner_->frameGeometry();
-        QRect frame = dialog_.frameGeometry();
-        if (frame == dialog_.geometry())
-            frame = frame.marginsAdded(kUsualFrame);
-        frame.moveCenter(over.center());
-        QPoint place = frame.topLeft();
-        if (const QScreen* screen = owner_->screen())
-            place = PlaceInside(place, frame.size(), screen->availableGeometry());
-        dialog_.move(place);
-        dialog_.removeEventFilter(this);
-        deleteLater();
+        switch (event->type()) {
+        case QEvent::Show:
+            shown_ = true;
+            Centre(QMargins());
+            break;
+        case QEvent::Resize:
+            if (shown_ && !elapsed_.isValid())
+                Centre(QMargins());
+            break;
+        case QEvent::Paint:
+            if (shown_ && !elapsed_.isValid()) {
+                elapsed_.start();
+                startTimer(kFramingPollMilliseconds);
+            }
+            break;
+        default:
+            break;
+        }
         return false;
     }
 
+    void timerEvent(QTimerEvent*) override {
+        const QMargins margins =
+            dialog_.windowHandle() ? dialog_.windowHandle()->frameMargins() : QMargins();
+        if (!margins.isNull() && ++looks_ <= kLooksOnceFramed)
+            Centre(margins);
+        if (looks_ >= kLooksOnceFramed || elapsed_.elapsed() > kFramingMilliseconds) {
+            dialog_.removeEventFilter(this);
+            deleteLater();
+        }
+    }
+
 private:
+    // Centres the frame of `margins` around the inside over the owner's frame, moving the
+    // inside: Qt's frame positions assume a frame it may not know yet.
+    void Centre(const QMargins& margins) {
+        if (!owner_)
+            return;
+        if (QWindow* own = dialog_.windowHandle())
+            own->setTransientParent(owner_->windowHandle());
+        QRect frame = dialog_.geometry().marginsAdded(margins);
+        frame.moveCenter(owner_->frameGeometry().center());
+        QPoint place = frame.topLeft();
+        if (const QScreen* screen = owner_->screen())
+            place = PlaceInside(place, frame.size(), screen->availableGeometry());
+        const QRect inside(place + QPoint(margins.left(), margins.top()), dialog_.size());
+        if (inside != dialog_.geometry())
+            dialog_.setGeometry(inside);
+    }
+
     QWidget& dialog_;
     QPointer<QWidget> owner_;
+    bool shown_ = false;
+    QElapsedTimer elapsed_;
+    int looks_ = 0;
 };
 
 } // namespace
@@ -118,6 +156,42 @@ QPoint PlaceInside(QPoint laidOut, QSize frame, const QRect& available) {
     };
     return {fit(laidOut.x(), frame.width(), available.left(), available.width()),
             fit(laidOut.y(), frame.height(), available.top(), available.height())};
+}
+
+QRect FreePlaceNear(const QRect& anchor, const QList<QSize>& sizes, const QList<QRect>& taken,
+                    const QRect& area) {
+    // Every place on a grid of a few pixels: the window is small, and a note is rare.
+    constexpr int kStep = 2;
+    const auto gap = [](int aStart, int aEnd, int bStart, int bEnd) {
+        return std::max({0, bStart - aEnd, aStart - bEnd});
+    };
+    // Nearest first; among equally near places, the one most like a tooltip's, starting below
+    // the anchor at its left edge.
+    const auto cost = [&anchor, &gap](const QRect& place) {
+        const int near = gap(place.left(), place.right(), anchor.left(), anchor.right()) +
+                         gap(place.top(), place.bottom(), anchor.top(), anchor.bottom());
+        const int unlike =
+            std::abs(place.left() - anchor.left()) + std::abs(place.top() - anchor.bottom() - 1);
+        return std::pair(near, unlike);
+    };
+    QRect best;
+    std::pair<int, int> bestCost(std::numeric_limits<int>::max(), 0);
+    for (const QSize& size : sizes) {
+        for (int y = area.top(); y + size.height() - 1 <= area.bottom(); y += kStep) {
+            for (int x = area.left(); x + size.width() - 1 <= area.right(); x += kStep) {
+                const QRect place(QPoint(x, y), size);
+                const std::pair<int, int> placeCost = cost(place);
+                if (placeCost >= bestCost)
+                    continue;
+                if (std::none_of(taken.begin(), taken.end(),
+                                 [&place](const QRect& r) { return r.intersects(place); })) {
+                    best = place;
+                    bestCost = placeCost;
+                }
+            }
+        }
+    }
+    return best;
 }
 
 void PlaceOnScreen(QWidget& window, QPoint laidOut) {

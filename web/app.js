@@ -22,6 +22,10 @@
     const textBars = bars.slice(0, 3);
     const backgroundBars = bars.slice(3);
     const shapes = [$('Shape1'), $('Shape2')];
+    const form = $('Form1');
+    const menuButton = $('MenuButton');
+    const menu = $('FormMenu');
+    const commands = ['OpenCommand', 'CardCommand', 'MakeCommand'].map($);
     const channelMax = Number(bars[0].max);
     let core = null;
     let coreFailure = null;
@@ -250,8 +254,17 @@
             event.preventDefault();
             setBar(bar, Number(bar.value) + windowKeys[event.key]);
         });
-        // A mouse press in the trough steps towards it; on the thumb it drags. A finger moves
-        // the bar where it touches, as the browser does.
+        // A finger moves the bar where it touches, as the browser does, but one that moves along
+        // the page scrolls it: the browser gives the bar up then, and the bar goes back.
+        let touched = null;
+        bar.addEventListener('pointerdown', (event) => {
+            touched = event.pointerType === 'touch' ? Number(bar.value) : null;
+        });
+        bar.addEventListener('pointercancel', () => {
+            if (touched !== null) setBar(bar, touched);
+            touched = null;
+        });
+        // A mouse press in the trough steps towards it; on the thumb it drags.
         bar.addEventListener('mousedown', (event) => {
             if (event.button !== 0 || event.sourceCapabilities?.firesTouchEvents) return;
             const thumb = thumbCentre(bar);
@@ -396,10 +409,10 @@
 
     // A folder is the card (or a copy of it): it becomes the card, and its boot.ini opens. Of
     // several files, the first boot.ini opens; one file opens whatever its name.
-    async function dropped(entries, files) {
-        const folder = entries.find((entry) => entry && entry.isDirectory);
+    async function dropped(items, files) {
+        const folder = items.find(({ entry }) => entry && entry.isDirectory);
         if (folder) {
-            await useCard(folder);
+            await useCard(droppedFolder(folder));
             return;
         }
         if (files.length === 1) {
@@ -435,26 +448,192 @@
             event.preventDefault();
             if (openBox()) return;
             // What was dropped can be read only while the drop lasts: take it now, open it after.
-            const entries = Array.from(event.dataTransfer.items)
+            const items = Array.from(event.dataTransfer.items)
                 .filter((item) => item.kind === 'file')
-                .map((item) => (item.webkitGetAsEntry ? item.webkitGetAsEntry() : null));
+                .map((item) => ({
+                    entry: item.webkitGetAsEntry ? item.webkitGetAsEntry() : null,
+                    handle: item.getAsFileSystemHandle?.().catch(() => null),
+                }));
             const files = Array.from(event.dataTransfer.files);
-            setTimeout(() => run(() => withCore(() => dropped(entries, files))), 0);
+            setTimeout(() => run(() => withCore(() => dropped(items, files))), 0);
         });
         document.addEventListener('keydown', (event) => {
             if (!shortcut(event) || openBox()) return;
             event.preventDefault();
-            if (event.key.toLowerCase() === 'o') run(() => withCore(async () => picker.click()));
-            else run(() => withCore(makeBootIni));
+            closeMenu();
+            run(event.key.toLowerCase() === 'o' ? openCommand : makeCommand);
+        });
+        const cardPicker = $('OpenCard');
+        cardPicker.addEventListener('change', () => {
+            const files = Array.from(cardPicker.files);
+            cardPicker.value = '';
+            if (files.length) run(() => useCard(fromFiles(files)));
+        });
+    }
+
+    const openCommand = () => withCore(async () => $('OpenFile').click());
+    const makeCommand = () => withCore(makeBootIni);
+
+    // The card from a folder picker: the browser's own where it has one, else the file input's.
+    const cardCommand = () =>
+        withCore(async () => {
+            if (typeof window.showDirectoryPicker !== 'function') {
+                $('OpenCard').click();
+                return;
+            }
+            let folder;
+            try {
+                folder = await window.showDirectoryPicker();
+            } catch (error) {
+                if (error.name === 'AbortError') return; // cancelled: nothing changes
+                throw error;
+            }
+            await useCard(fromHandle(folder));
+        });
+
+    // --- The window's menu --------------------------------------------------------------
+
+    // From the button in the title bar, below it; from a right click on a free spot of the
+    // window, where it was clicked. Keys move through it; Escape, Tab or a press elsewhere close
+    // it, and the focus goes back where it was.
+    let menuReturn = null;
+
+    function openMenu(at) {
+        if (form.disabled || openBox()) return;
+        closeList();
+        menuReturn = at ? document.activeElement : menuButton;
+        menu.hidden = false;
+        const frame = menu.offsetParent;
+        const box = frame.getBoundingClientRect();
+        const scale = box.width / frame.offsetWidth || 1; // a narrow screen zooms the window
+        const [left, top] = at
+            ? [
+                  (at.x - box.left) / scale - frame.clientLeft,
+                  (at.y - box.top) / scale - frame.clientTop,
+              ]
+            : [
+                  menuButton.offsetLeft + menuButton.offsetWidth - menu.offsetWidth,
+                  menuButton.offsetTop + menuButton.offsetHeight,
+              ];
+        menu.style.left = `${Math.max(0, Math.min(left, frame.clientWidth - menu.offsetWidth))}px`;
+        menu.style.top = `${top}px`;
+        menuButton.setAttribute('aria-expanded', 'true');
+        commands[0].focus();
+    }
+
+    function closeMenu(refocus = false) {
+        if (menu.hidden) return;
+        menu.hidden = true;
+        menuButton.setAttribute('aria-expanded', 'false');
+        if (refocus) menuReturn?.focus();
+    }
+
+    function setUpMenu() {
+        menuButton.addEventListener('click', () => (menu.hidden ? openMenu() : closeMenu(true)));
+        menuButton.addEventListener('keydown', (event) => {
+            if (event.key !== 'ArrowDown' || !menu.hidden) return;
+            event.preventDefault();
+            openMenu();
+        });
+        const actions = [openCommand, cardCommand, makeCommand];
+        commands.forEach((command, i) =>
+            command.addEventListener('click', () => {
+                closeMenu(true);
+                run(actions[i]);
+            }),
+        );
+        menu.addEventListener('keydown', (event) => {
+            const at = commands.indexOf(document.activeElement);
+            const to = {
+                ArrowDown: at + 1,
+                ArrowUp: at - 1,
+                Home: 0,
+                End: commands.length - 1,
+            }[event.key];
+            if (to !== undefined) commands[(to + commands.length) % commands.length].focus();
+            else if (event.key === 'Escape' || event.key === 'Tab') closeMenu(true);
+            else return;
+            event.preventDefault();
+        });
+        menu.addEventListener('focusout', (event) => {
+            if (!menu.contains(event.relatedTarget) && event.relatedTarget !== menuButton)
+                closeMenu();
+        });
+        document.addEventListener('pointerdown', (event) => {
+            if (!menu.contains(event.target) && event.target !== menuButton) closeMenu();
+        });
+        document.querySelector('.window').addEventListener('contextmenu', (event) => {
+            // On a control the browser's own menu stays: an edit's is for its text.
+            if (event.target.closest('input, button, .menu')) return;
+            event.preventDefault();
+            openMenu({ x: event.clientX, y: event.clientY });
         });
     }
 
     // --- The card ------------------------------------------------------------------------
 
-    // What the page knows of the card: the folder dropped, and the folders listed so far, named
-    // by their names from the card's top joined by '/'. The core answers from these listings and
-    // says which folder it still needs; the page lists it and asks again.
+    // What the page knows of the card: the folder dropped or chosen, and the folders listed so
+    // far, named by their names from the card's top joined by '/'. The core answers from these
+    // listings and says which folder it still needs; the page lists it and asks again.
     let card = null;
+
+    // An entry of the card as the browser gives it, a drop's entry, a picker's handle or a file
+    // input's files: {name, folder, list() for a folder's entries, file() for a file's File}.
+    const fromEntry = (entry) => ({
+        name: entry.name,
+        folder: entry.isDirectory,
+        list: () => readFolder(entry).then((entries) => entries.map(fromEntry)),
+        file: () => new Promise((resolve, reject) => entry.file(resolve, reject)),
+    });
+
+    const fromHandle = (handle) => ({
+        name: handle.name,
+        folder: handle.kind === 'directory',
+        list: async () => {
+            const entries = [];
+            for await (const child of handle.values()) entries.push(fromHandle(child));
+            return entries;
+        },
+        file: () => handle.getFile(),
+    });
+
+    // A folder dropped, read as an entry; Chromium refuses that to a page opened from disk, and
+    // lets it read the folder's handle instead.
+    function droppedFolder({ entry, handle }) {
+        const folder = fromEntry(entry);
+        const asEntry = folder.list;
+        folder.list = () =>
+            asEntry().catch(async (error) => {
+                const other = await handle;
+                if (other?.kind !== 'directory') throw error;
+                return fromHandle(other).list();
+            });
+        return folder;
+    }
+
+    // A folder chosen with the file input, from its files' paths: it has no empty folders.
+    function fromFiles(files) {
+        const folder = (name) => {
+            const entries = new Map();
+            return { name, folder: true, entries, list: async () => [...entries.values()] };
+        };
+        const root = folder(files[0].webkitRelativePath.split('/')[0]);
+        files.forEach((file) => {
+            const parent = file.webkitRelativePath
+                .split('/')
+                .slice(1, -1)
+                .reduce((at, name) => {
+                    if (!at.entries.has(name)) at.entries.set(name, folder(name));
+                    return at.entries.get(name);
+                }, root);
+            parent.entries.set(file.name, {
+                name: file.name,
+                folder: false,
+                file: async () => file,
+            });
+        });
+        return root;
+    }
 
     function newCard(root) {
         return {
@@ -491,11 +670,11 @@
     // dropped can be reached: the browser gives no way out of it.
     async function listing(current, key) {
         const folder = current.entries.get(key);
-        if (!folder || !folder.isDirectory) return null;
+        if (!folder || !folder.folder) return null;
         try {
-            const entries = await readFolder(folder);
+            const entries = await folder.list();
             entries.forEach((entry) => current.entries.set(childKey(key, entry.name), entry));
-            return entries.map((entry) => ({ name: entry.name, folder: entry.isDirectory }));
+            return entries.map(({ name, folder }) => ({ name, folder }));
         } catch {
             return null;
         }
@@ -533,12 +712,19 @@
         });
     }
 
+    // Which card the paths are checked against, and a way to forget it.
+    function showCard(said) {
+        $('CardLine').hidden = !said;
+        $('CardName').textContent = said || '';
+    }
+
     // The marks for the paths as they are now, once every folder they need is listed.
     async function checkPaths() {
         for (;;) {
             const current = card;
             if (!current || !core) {
                 showMarks(null);
+                showCard(null);
                 return;
             }
             const said = json('vt_card_check', {
@@ -548,6 +734,7 @@
             });
             if (said.error) throw new Error(said.error.message);
             showMarks(said.entries);
+            showCard(said.card);
             if (said.to_list.length === 0) return;
             await Promise.all(said.to_list.map((key) => listFolder(current, key)));
             if (card !== current) return;
@@ -667,21 +854,57 @@
         marks.forEach((mark, i) => mark.addEventListener('click', () => pathEdits[i].focus()));
     }
 
-    // The card is a folder dropped on the page: it is listed from its top, its boot.ini opens.
+    const bootIniIn = (entries) => entries?.find((entry) => !entry.folder && isBootIni(entry.name));
+    const isGp32 = (name) => name.toLowerCase() === 'gp32';
+
+    // Every folder of the card, listed, so that the card's line counts all of its files.
+    async function listAll(current) {
+        const keys = [''];
+        while (keys.length > 0 && card === current) {
+            const key = keys.pop();
+            await listFolder(current, key);
+            (current.folders[key] || [])
+                .filter((entry) => entry.folder)
+                .forEach((entry) => keys.push(childKey(key, entry.name)));
+        }
+    }
+
+    // A folder dropped or chosen is the card, its boot.ini at its top or in its gp32 folder. A
+    // card's gp32 folder alone opens its boot.ini, but the card's other folders are out of
+    // sight: it checks no paths and says so.
     async function useCard(root) {
         closeList();
         const current = newCard(root);
-        card = current;
         await listFolder(current, '');
-        const top = current.folders[''] || [];
-        const bootIni = top.find((entry) => !entry.folder && isBootIni(entry.name));
-        if (bootIni) {
-            const entry = current.entries.get(bootIni.name);
-            const file = await new Promise((resolve, reject) => entry.file(resolve, reject));
-            await openFile(file); // which checks the paths it shows
-        } else {
-            checkCard();
+        const top = current.folders[''];
+        if (!top) {
+            await showBox($('NoticeBox'), words.not_readable);
+            return;
         }
+        let bootIni = bootIniIn(top)?.name;
+        const gp32Folder = Boolean(bootIni) && isGp32(root.name);
+        const gp32 = top.find((entry) => entry.folder && isGp32(entry.name));
+        if (!bootIni && gp32) {
+            await listFolder(current, gp32.name);
+            const inside = bootIniIn(current.folders[gp32.name]);
+            if (inside) bootIni = childKey(gp32.name, inside.name);
+        }
+        card = gp32Folder ? null : current;
+        if (bootIni) await openFile(await current.entries.get(bootIni).file());
+        else checkCard(); // opening a file checks the paths it shows
+        if (gp32Folder) {
+            await showBox($('NoticeBox'), words.gp32_folder);
+            return;
+        }
+        await listAll(current);
+        if (card === current) await checkPaths();
+    }
+
+    function forgetCard() {
+        card = null;
+        closeList();
+        checkCard();
+        menuButton.focus();
     }
 
     // Back from elsewhere, the card may hold other files: what was listed is listed again, and
@@ -719,18 +942,34 @@
             radio.setAttribute('aria-label', words.selection_default_marks[i]);
             if (i >= userEntries) radio.nextSibling.textContent = words.entries[i + 1];
         });
+        menuButton.setAttribute('aria-label', words.menu);
+        menu.setAttribute('aria-label', words.menu);
+        commands.forEach((command, i) => {
+            command.textContent = words[['open', 'card', 'make'][i]];
+        });
+        $('ForgetCard').textContent = words.forget;
         edits.forEach(fitEdit);
         describe([...movedBeforeCore]);
         document.body.dataset.core = 'ready';
         performance.mark('veltrane-core');
     }
 
+    // Without the core nothing works: the controls go off, and a line says why for as long as
+    // the page is open. A box says it too, once a box open now is closed.
     function coreFailed(message) {
         if (coreFailure) return;
         core = null;
         coreFailure = message;
         document.body.dataset.core = 'failed';
-        if (!openBox()) run(() => showError(message));
+        closeList();
+        closeMenu();
+        form.disabled = true;
+        menuButton.disabled = true;
+        $('Failure').textContent = message;
+        $('Failure').hidden = false;
+        const box = openBox();
+        if (box) box.addEventListener('close', () => run(() => showError(message)), { once: true });
+        else run(() => showError(message));
     }
 
     // The core compiles in the background while the page is already in use.
@@ -740,7 +979,7 @@
             return;
         }
         const script = document.createElement('script');
-        script.src = 'veltrane-core.js';
+        script.src = 'veltrane-core.js?v=3bc3c2045b17b738';
         script.addEventListener('error', () => coreFailed(sayCoreMissing));
         script.addEventListener('load', () => {
             if (typeof window.VeltraneCore !== 'function') {
@@ -775,9 +1014,14 @@
     bars.forEach(setUpBar);
     setUpBoxes();
     setUpOpening();
+    setUpMenu();
     setUpCompletion();
-    $('Button1').addEventListener('click', () => run(() => withCore(makeBootIni)));
+    $('Button1').addEventListener('click', () => run(makeCommand));
+    $('ForgetCard').addEventListener('click', forgetCard);
     window.addEventListener('focus', () => run(relistCard));
+    // The controls work at once: the page's HTML has them off for when this script cannot run.
+    form.disabled = false;
+    menuButton.disabled = false;
     edits[0].focus();
     document.body.dataset.ready = 'true';
     performance.mark('veltrane-ready');

@@ -1,50 +1,51 @@
 // SPDX-License-Identifier: MIT
 // Keeps the page working offline once it has been opened over https (or from this computer):
-// every answer comes from the network while there is one, and from the copy kept of it when
-// there is none. Fresh files are never held back by old copies.
+// every answer comes from the network while there is one, past any HTTP cache, and from the copy
+// kept of it when there is none. The copy is of one version, the one this worker carries, kept
+// whole when it is installed and dropped with it, so that no page runs with another's files.
 'use strict';
 
-const kept = 'veltrane';
+const version = '?v=3bc3c2045b17b738';
+const kept = `veltrane${version}`;
 
 self.addEventListener('install', (event) => {
+    const files = ['./', 'index.html', 'style.css', 'app.js', 'veltrane-core.js']
+        .map((name, i) => (i > 1 ? name + version : name))
+        .concat(['icon.png', 'icon-192.png', 'icon-512.png', 'manifest.webmanifest']);
     event.waitUntil(
         caches
             .open(kept)
             .then((cache) =>
-                cache.addAll([
-                    './',
-                    'index.html',
-                    'style.css',
-                    'app.js',
-                    'veltrane-core.js',
-                    'icon.png',
-                    'icon-192.png',
-                    'icon-512.png',
-                    'manifest.webmanifest',
-                ]),
+                cache.addAll(files.map((name) => new Request(name, { cache: 'no-cache' }))),
             )
             .then(() => self.skipWaiting()),
     );
 });
 
-self.addEventListener('activate', (event) => event.waitUntil(self.clients.claim()));
+self.addEventListener('activate', (event) =>
+    event.waitUntil(
+        caches
+            .keys()
+            .then((names) =>
+                Promise.all(
+                    names.filter((name) => name !== kept).map((name) => caches.delete(name)),
+                ),
+            )
+            .then(() => self.clients.claim()),
+    ),
+);
 
 self.addEventListener('fetch', (event) => {
     const request = event.request;
     if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
     event.respondWith(
-        fetch(request)
-            .then((response) => {
-                if (response.ok) {
-                    const copy = response.clone();
-                    event.waitUntil(caches.open(kept).then((cache) => cache.put(request, copy)));
-                }
-                return response;
-            })
-            .catch(() =>
-                caches
-                    .match(request, { ignoreSearch: true })
-                    .then((response) => response || Promise.reject(new Error('offline'))),
-            ),
+        fetch(request, { cache: 'no-cache' }).catch(() =>
+            caches
+                .open(kept)
+                .then((cache) =>
+                    cache.match(request, { ignoreSearch: request.mode === 'navigate' }),
+                )
+                .then((response) => response || Promise.reject(new Error('offline'))),
+        ),
     );
 });

@@ -12,6 +12,7 @@
 #include "format/screen_color.h"
 #include "format/text_rule.h"
 #include "format/warnings.h"
+#include "words/opening_words.h"
 #include "words/value_words.h"
 #include "words/warning_words.h"
 
@@ -151,6 +152,17 @@ public:
         return !listed_.contains(FolderKey(folder));
     }
 
+    // The files in every folder listed so far: all of the card's once the page has listed it
+    // whole.
+    std::size_t Files() const {
+        std::size_t files = 0;
+        for (const auto& [key, entries] : listed_)
+            if (entries)
+                for (const CardEntry& entry : *entries)
+                    files += entry.folder ? 0 : 1;
+        return files;
+    }
+
 private:
     std::map<std::string, std::optional<std::vector<CardEntry>>> listed_;
 };
@@ -209,6 +221,16 @@ std::string PageWords() {
         w.String(words::kDoneCaption);
         w.Key("which_file");
         w.String(words::kWhichFileToOpen);
+        for (const auto& [key, text] : {std::pair{"menu", words::kMenuName},
+                                        {"open", words::kOpenCommand},
+                                        {"card", words::kCardCommand},
+                                        {"make", words::kMakeCommand},
+                                        {"forget", words::kForgetCardCommand},
+                                        {"not_readable", words::kFolderNotReadable},
+                                        {"gp32_folder", words::kGp32FolderNotice}}) {
+            w.Key(key);
+            w.String(text);
+        }
         w.EndObject();
     });
 }
@@ -366,6 +388,8 @@ std::string CardCheck(std::string_view request) {
             for (const std::string& key : toList)
                 String(w, key);
             w.EndArray();
+            w.Key("card");
+            String(w, words::CardInUse(root, card.Files()));
             w.EndObject();
         });
     } catch (const Error& error) {

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The window program's command line: help and version without a display, the one-line message
-# when there is no display, and bad arguments. Usage: command_line_test.sh VELTRANE
+# when there is no display, and bad arguments. Usage: command_line_test.sh VELTRANE VERSION
 set -euo pipefail
 veltrane=$1
-failures=0
+version=$2
+source "$(dirname "$0")/counts.sh"
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
 trap 'rm -rf "$runtime"' EXIT
@@ -18,20 +19,22 @@ check() {
     if [[ $status != "$expected_status" ]] ||
         { [[ -n "$expected_out" ]] && ! grep -qF -- "$expected_out" "$out"; } ||
         [[ "$(cat "$err")" != "$expected_err" ]]; then
-        echo "FAIL: $name: status $status, out: $(head -c 200 "$out"), err: $(cat "$err")" >&2
-        failures=$((failures + 1))
+        failure "$name: status $status, out: $(head -c 200 "$out"), err: $(cat "$err")"
+    else
+        pass "$name"
     fi
     rm -f "$out" "$err"
 }
 
-check help 0 'Usage: veltrane [FILE]' '' "$veltrane" --help
-check shortHelp 0 'Usage: veltrane [FILE]' '' "$veltrane" -h
-check version 0 'veltrane 1.5' '' "$veltrane" --version
+check help 0 'Usage: veltrane [--card DIR] [FILE]' '' "$veltrane" --help
+check shortHelp 0 'Usage: veltrane [--card DIR] [FILE]' '' "$veltrane" -h
+check version 0 "veltrane $version" '' "$veltrane" --version
 check noDisplay 1 '' 'veltrane: no display found (DISPLAY and WAYLAND_DISPLAY are not set); start it on a desktop or under Xvfb' "$veltrane"
 check unknownOption 2 '' 'veltrane: unknown option --open (see --help)' \
     env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$runtime" "$veltrane" --open x.ini
 check twoFiles 2 '' 'veltrane: one file at most, not 2 (see --help)' \
     env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$runtime" "$veltrane" a.ini b.ini
+check cardWithoutFolder 2 '' 'veltrane: --card needs a folder (see --help)' \
+    env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$runtime" "$veltrane" boot.ini --card
 
-((failures == 0)) || exit 1
-echo "6 passed, 0 failed"
+finish

@@ -3,20 +3,17 @@
 # colour bar with the keyboard, presses "Make boot.ini", types a path into the dialog and
 # confirms, then compares the file's bytes; opens files given on the command line; and looks at
 # what only a real X server shows: the window's icon and class, and the keyboard focus in pixels.
-# Usage: e2e_test.sh VELTRANE DESKTOP_ENTRY SCREENSHOT
+# Usage: e2e_test.sh VELTRANE DESKTOP_ENTRY SCREENSHOT VERSION
 set -euo pipefail
 
 veltrane=$1
 desktop_entry=$2
 screenshot=$3
+title="Veltrane v$4"
 
 source "$(dirname "$0")/display.sh"
+source "$(dirname "$0")/counts.sh"
 mkdir "$work/card"
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 
 # Polls `$@` until it succeeds, for at most 20 s.
 wait_for() {
@@ -93,7 +90,7 @@ make_boot_ini() {
 }
 
 start
-window=$(wait_window 'Veltrane v1.5')
+window=$(wait_window "$title")
 
 # The desktop ties the window to its entry by class, and shows the icon the window carries.
 class=$(xprop -id "$window" WM_CLASS | sed 's/.*, "\(.*\)"/\1/')
@@ -108,6 +105,7 @@ wait_for "a 48 px icon on the window" has_icon
 # Where the window is: laid out at 194, 115 on a screen this size.
 read -r wx wy < <(xdotool getwindowgeometry "$window" | sed -n 's/ *Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
 [[ "$wx $wy" == "194 115" ]] || fail "window at $wx,$wy"
+pass "the window's class, icon and place"
 
 xdotool windowfocus --sync "$window"
 # The focus starts in the first name.
@@ -136,6 +134,7 @@ changed=$(paste -d' ' <(sed -n '2,$p' "$work/unfocused.txt") <(sed -n '2,$p' "$w
     END { print c + 0 }')
 echo "focus outline: $changed pixels at 3:1" >&2
 ((changed >= 2 * (121 + 17))) || fail "focus changes $changed pixels at 3:1, fewer than the perimeter"
+pass "the keyboard focus seen on a bar"
 
 xdotool key --delay 20 Right Right Right
 # Red 3 previews as 24, 0, 0 in the text colour square.
@@ -154,6 +153,7 @@ if ! cmp "$expected" "$work/card/boot.ini"; then
     od -c "$work/card/boot.ini" >&2
     fail "the file's bytes"
 fi
+pass "typed, a bar moved by keys, saved through the dialog: the file's bytes"
 stop
 
 # A file named on the command line opens as Ctrl+O would: saved again, it is the same file.
@@ -161,35 +161,52 @@ stop
 given="$work/given.ini"
 printf 'ch\r\nCaf\xe9\r\n\r\nSnes \x80\r\nx\r\ngp:\\a.fxe\r\n\r\n\r\ngp:\\z.fxe\r\x21\xf8\x13\x00\r' >"$given"
 start "$given"
-window=$(wait_window 'Veltrane v1.5')
+window=$(wait_window "$title")
 xdotool windowfocus --sync "$window"
 make_boot_ini "$work/card/again.ini"
 cmp "$given" "$work/card/again.ini" || fail "the file given as argument did not open"
+pass "a file named on the command line opens"
 stop
 
 # One that is not a boot.ini shows the error box, then the window with its start values.
 printf 'zz\r\n' >"$work/bad.ini"
 start "$work/bad.ini"
 error_box=$(wait_window 'Veltrane')
+# Centred over the window: the box's middle where the window's is.
+centre() {
+    xdotool getwindowgeometry "$1" | awk '
+        /Position:/ { split($2, p, ","); x = p[1]; y = p[2] }
+        /Geometry:/ { split($2, g, "x"); print x + int(g[1] / 2), y + int(g[2] / 2) }'
+}
+box_centred() {
+    local bx by wx wy
+    read -r bx by < <(centre "$error_box")
+    read -r wx wy < <(centre "$(wait_window "$title")")
+    echo "error box centre $bx,$by, window centre $wx,$wy" >&2
+    ((bx - wx <= 2 && wx - bx <= 2 && by - wy <= 2 && wy - by <= 2))
+}
+wait_for "the error box centred over the window" box_centred
 xdotool windowfocus --sync "$error_box"
 xdotool key Return
 wait_for "the error box to close" no_window 'Veltrane'
-window=$(wait_window 'Veltrane v1.5')
+window=$(wait_window "$title")
 xdotool windowfocus --sync "$window"
 make_boot_ini "$work/card/start.ini"
 cmp "$work/card/start.ini" <(printf 'ze\r\nGPFM 1.5b\r\nPC-Link\r\nComi\r\nOpenSnes9Xgp\r\ngp:\\gpmm\\gpfm.fxe\r\ngp:\\gpmm\\pclink.fxe\r\ngp:\\gpmm\\comi.fxe\r\ngp:\\gpmm\\os9xgp.fxe\r\n\x01\x00\xff\xff\r') ||
     fail "the window did not keep its start values"
+pass "a file that is no boot.ini: the box centred, then the start values"
 stop
 
 # Under a file-size limit, with SIGXFSZ as a shell leaves it, the save fails with an error box
 # and the program carries on, leaving nothing behind.
 HOME=$work LANG=C.UTF-8 prlimit --fsize=64 "$veltrane" &
 pid=$!
-window=$(wait_window 'Veltrane v1.5')
+window=$(wait_window "$title")
 xdotool windowfocus --sync "$window"
 save_as 'Veltrane' "$work/card/limited.ini"
 [[ ! -e "$work/card/limited.ini" ]] || fail "a file was written beyond the limit"
 [[ -z "$(find "$work/card" -name '.veltrane-*')" ]] || fail "a temporary file was left"
+pass "a save past a file-size limit fails in a box and leaves nothing"
 stop
 
 # With a window manager, at scale 2 the window is larger than this screen: its title bar, the
@@ -202,7 +219,7 @@ if command -v openbox >/dev/null; then
     wait_for "the window manager" managing
     HOME=$work LANG=C.UTF-8 QT_SCALE_FACTOR=2 "$veltrane" &
     pid=$!
-    window=$(wait_window 'Veltrane v1.5')
+    window=$(wait_window "$title")
     framed() { xprop -id "$window" _NET_FRAME_EXTENTS | grep -q '= '; }
     wait_for "the window manager's frame" framed
     title_bar_on_screen() {
@@ -213,10 +230,16 @@ if command -v openbox >/dev/null; then
     }
     wait_for "the title bar on the screen" title_bar_on_screen
     stop
+    # Framed by the window manager, a box is still centred over the window.
+    start "$work/bad.ini"
+    error_box=$(wait_window 'Veltrane')
+    wait_for "the error box centred over the framed window" box_centred
+    stop
     kill "$manager" 2>/dev/null || true
     wait "$manager" 2>/dev/null || true
+    pass "with a window manager: the title bar on the screen, a box centred"
 else
-    echo "SKIP: no openbox, the title bar's place is not checked" >&2
+    skip "no openbox, the title bar's place is not checked"
 fi
 
 # On Wayland a box names the window it belongs to (xdg_toplevel.set_parent), so that the
@@ -235,8 +258,9 @@ if command -v weston >/dev/null && [[ -n "$(find /usr/lib -path '*platforms/libq
     stop
     kill "$compositor" 2>/dev/null || true
     wait "$compositor" 2>/dev/null || true
+    pass "on Wayland a box names the window it belongs to"
 else
-    echo "SKIP: no weston or Qt's Wayland plugin, boxes' parents on Wayland are not checked" >&2
+    skip "no weston or Qt's Wayland plugin, boxes' parents on Wayland are not checked"
 fi
 
-echo "6 passed, 0 failed"
+finish

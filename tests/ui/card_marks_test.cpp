@@ -2,11 +2,13 @@
 // The card in the window: a mark in each path edit whose file the card lacks, appearing and
 // going as the text changes and as a card becomes known, and paths completed from the card.
 #include "forwarding_file_system.h"
+#include "modal_script.h"
 #include "test_files.h"
 #include "ui/Unit1.h"
 #include "ui/application.h"
 #include "ui/card_watch.h"
 #include "ui/file_opening.h"
+#include "ui/marked_edit.h"
 #include "window_fixture.h"
 
 #include <QAbstractItemView>
@@ -14,9 +16,16 @@
 #include <QAction>
 #include <QCompleter>
 #include <QDir>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 #include <filesystem>
 #include <linux/magic.h>
 
@@ -37,8 +46,15 @@ private slots:
     void marksFollowTheTextAsItIsTyped();
     void aCardThatChangedIsListedAgainOnRefresh();
     void completionByKeyboard();
+    void completionListIsAsWideAsItsLongestName();
+    void theMarkLeavesTheEndOfThePathInView();
+    void theMarkIsHeardOnceFromTheEdit();
+    void aFolderBecomesTheCardUntilForgotten_data();
+    void aFolderBecomesTheCardUntilForgotten();
+    void aChosenCardOutlastsTheFilesOpened();
 
 private:
+    void ChooseFromMenu(const QString& text, QStringList* offered = nullptr);
     QString CardRoot() const { return dir->filePath(QStringLiteral("card")); }
     void UseCard() {
         form->Card->SetRoot(CardRoot());
@@ -154,6 +170,151 @@ void TestCardMarks::completionByKeyboard() {
     QTest::keyClick(list, Qt::Key_Escape);
     QTRY_VERIFY(!list->isVisible());
     QCOMPARE(edit->text(), QStringLiteral("gp:\\GPMM\\"));
+}
+
+void TestCardMarks::completionListIsAsWideAsItsLongestName() {
+    const QString longName = QStringLiteral("A_FILE_WITH_A_NAME_FAR_LONGER_THAN_THE_EDIT.FXE");
+    test::WriteBytes(dir->filePath(QStringLiteral("card/GPMM/") + longName).toStdString(), "");
+    UseCard();
+    QLineEdit* edit = form->Edit6;
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("gp:\\GPMM\\"));
+    QAbstractItemView* list = edit->completer()->popup();
+    QTRY_VERIFY(list->isVisible());
+    QTRY_COMPARE(list->model()->rowCount(), 3);
+    const int needed =
+        list->fontMetrics().horizontalAdvance(QStringLiteral("gp:\\GPMM\\") + longName);
+    QVERIFY2(list->viewport()->width() >= needed,
+             qPrintable(QStringLiteral("%1 < %2").arg(list->viewport()->width()).arg(needed)));
+    QVERIFY(list->screen()->availableGeometry().contains(list->geometry()));
+    QTest::keyClick(list, Qt::Key_Escape);
+}
+
+// The text's room ends where the mark begins: the end of a long path is not under it.
+void TestCardMarks::theMarkLeavesTheEndOfThePathInView() {
+    UseCard();
+    auto* edit = static_cast<MarkedEdit*>(form->Edit7);
+    edit->setText(QStringLiteral("gp:\\games\\a long folder name\\comi.fxe"));
+    QTRY_VERIFY(form->PathMarks[2]->isVisible());
+    edit->setFocus();
+    edit->end(false);
+    // The edit scrolls its text into view as it paints.
+    edit->grab();
+    const QRect cursor = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    QVERIFY2(cursor.right() < edit->MarkRect().left(),
+             qPrintable(QStringLiteral("cursor at %1, mark from %2")
+                            .arg(cursor.right())
+                            .arg(edit->MarkRect().left())));
+    // Drawn where it says it is.
+    const QImage image = edit->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const QPoint centre = edit->MarkRect().center() * ratio;
+    QVERIFY(image.pixelColor(centre) != image.pixelColor(QPoint(2, 2) * ratio));
+}
+
+// Screen readers hear the missing file from the edit's description, once: the mark is no
+// widget of its own, and a path the card has leaves nothing to hear.
+void TestCardMarks::theMarkIsHeardOnceFromTheEdit() {
+    UseCard();
+    QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(form->Edit7);
+    QVERIFY(edit);
+    QCOMPARE(edit->text(QAccessible::Name), QStringLiteral("Path of entry 3"));
+    QVERIFY(edit->text(QAccessible::Description).contains(QStringLiteral("comi.fxe")));
+    QCOMPARE(edit->childCount(), 0);
+    QVERIFY(form->Edit7->findChildren<QWidget*>().isEmpty());
+    QAccessibleInterface* present = QAccessible::queryAccessibleInterface(form->Edit5);
+    QCOMPARE(present->text(QAccessible::Description), QString());
+    QCOMPARE(present->childCount(), 0);
+}
+
+void TestCardMarks::ChooseFromMenu(const QString& text, QStringList* offered) {
+    QTimer::singleShot(0, this, [text, offered] {
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (offered)
+                *offered << action->text();
+            if (action->text() == text)
+                chosen = action;
+        }
+        if (chosen)
+            menu->setActiveAction(chosen);
+        QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    const QPoint free(560, 420);
+    QVERIFY(form->childAt(free) == nullptr);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, free, form->mapToGlobal(free));
+    QApplication::sendEvent(form.get(), &event);
+}
+
+void TestCardMarks::aFolderBecomesTheCardUntilForgotten_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addRow("chosen from the menu") << "menu";
+    QTest::addRow("dropped on the window") << "drop";
+    QTest::addRow("named as with --card") << "argument";
+}
+
+// A folder on any file system (here the test's own, not FAT) becomes the card: the paths are
+// checked against it, the line under the button names it, and the menu forgets it.
+void TestCardMarks::aFolderBecomesTheCardUntilForgotten() {
+    QFETCH(QString, how);
+    QVERIFY(!form->CardLine->isVisible());
+    if (how == QLatin1String("menu")) {
+        ModalScript script;
+        script.then([this](QWidget* widget) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->fileMode(), QFileDialog::Directory);
+            QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
+            dialog->setDirectory(CardRoot());
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        });
+        ChooseFromMenu(QStringLiteral("Card folder\u2026"));
+        QVERIFY(script.finished());
+    } else if (how == QLatin1String("drop")) {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(CardRoot())});
+        const QPoint at(560, 420);
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &drop);
+        QVERIFY(drop.isAccepted());
+    } else {
+        form->UseCard(CardRoot());
+    }
+    QTRY_COMPARE(Marks(), QList<bool>({false, false, true, true}));
+    QTRY_VERIFY(form->CardLine->isVisible());
+    QCOMPARE(form->CardLine->toolTip(), QStringLiteral("Card: ") + CardRoot());
+    QVERIFY(form->CardLine->geometry().top() > form->Button1->geometry().bottom());
+
+    QStringList offered;
+    ChooseFromMenu(QStringLiteral("Forget the card"), &offered);
+    QVERIFY(offered.contains(QStringLiteral("Forget the card")));
+    QTRY_COMPARE(Marks(), QList<bool>({false, false, false, false}));
+    QTRY_VERIFY(!form->CardLine->isVisible());
+    QCOMPARE(form->CardFolder(), QString());
+}
+
+// A card the user named stays while files are opened from elsewhere, and its boot.ini opens
+// when its folder is dropped.
+void TestCardMarks::aChosenCardOutlastsTheFilesOpened() {
+    test::WriteBytes(dir->filePath(QStringLiteral("card/BOOT.INI")).toStdString(),
+                     test::DefaultBootIni());
+    form->Edit1->setText(QStringLiteral("mine"));
+    form->Opening->OpenFolder(CardRoot());
+    QTRY_COMPARE(form->Edit1->text(), QStringLiteral("GPFM 1.5b"));
+    QCOMPARE(form->CurrentFile(), QDir(CardRoot()).filePath(QStringLiteral("BOOT.INI")));
+    QTRY_COMPARE(Marks(), QList<bool>({false, false, true, true}));
+    const QString elsewhere = dir->filePath(QStringLiteral("boot.ini"));
+    test::WriteBytes(elsewhere.toStdString(), test::DefaultBootIni());
+    form->Opening->LoadBootIni(elsewhere);
+    QCOMPARE(form->CardFolder(), CardRoot());
+    QTRY_COMPARE(Marks(), QList<bool>({false, false, true, true}));
 }
 
 QTEST_MAIN(TestCardMarks)

@@ -23,6 +23,10 @@ private slots:
     void sidebarPlaces();
     void arguments_data();
     void arguments();
+    void cardArgument_data();
+    void cardArgument();
+    void freePlaceNear_data();
+    void freePlaceNear();
 };
 
 void TestUiParts::nameFilters_data() {
@@ -123,6 +127,78 @@ void TestUiParts::arguments() {
     QCOMPARE(int(invocation.action), action);
     QCOMPARE(QString::fromStdString(invocation.file), file);
     QCOMPARE(QString::fromStdString(invocation.message), message);
+}
+
+void TestUiParts::cardArgument_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a card and a file")
+        << QStringList{"--card", "/media/card", "boot.ini"} << "/media/card"
+        << "boot.ini"
+        << "";
+    QTest::newRow("joined with =") << QStringList{"--card=/mnt/copy"} << "/mnt/copy"
+                                   << ""
+                                   << "";
+    QTest::newRow("a folder named like an option")
+        << QStringList{"--card", "--odd", "x.ini"} << "--odd"
+        << "x.ini"
+        << "";
+    QTest::newRow("the last one counts") << QStringList{"--card", "a", "--card", "b"} << "b"
+                                         << ""
+                                         << "";
+    QTest::newRow("without its folder") << QStringList{"boot.ini", "--card"} << ""
+                                        << ""
+                                        << "--card needs a folder";
+    QTest::newRow("an empty folder") << QStringList{"--card="} << ""
+                                     << ""
+                                     << "--card needs a folder";
+    QTest::newRow("after --, a file") << QStringList{"--", "--card"} << ""
+                                      << "--card"
+                                      << "";
+}
+
+void TestUiParts::cardArgument() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, card);
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    std::vector<std::string> list;
+    for (const QString& arg : args)
+        list.push_back(arg.toStdString());
+    const Invocation invocation = ParseArguments(list);
+    QCOMPARE(QString::fromStdString(invocation.card), card);
+    QCOMPARE(QString::fromStdString(invocation.file), file);
+    QCOMPARE(QString::fromStdString(invocation.message), message);
+    QCOMPARE(invocation.action == Invocation::Action::Error, !message.isEmpty());
+}
+
+void TestUiParts::freePlaceNear_data() {
+    QTest::addColumn<QRect>("anchor");
+    QTest::addColumn<QList<QSize>>("sizes");
+    QTest::addColumn<QList<QRect>>("taken");
+    QTest::addColumn<QRect>("expected");
+    const QRect area(0, 0, 200, 100);
+    const QRect edit(50, 10, 60, 20);
+    QTest::newRow("right below, where it is free")
+        << edit << QList<QSize>{{60, 20}} << QList<QRect>{edit} << QRect(50, 30, 60, 20);
+    QTest::newRow("beside, when below and above are taken")
+        << edit << QList<QSize>{{40, 20}}
+        << QList<QRect>{edit, QRect(0, 30, 200, 70), QRect(0, 0, 200, 10)} << QRect(10, 10, 40, 20);
+    QTest::newRow("the wrapped size where the line does not fit")
+        << edit << QList<QSize>{{300, 14}, {100, 40}} << QList<QRect>{edit}
+        << QRect(50, 30, 100, 40);
+    QTest::newRow("nowhere") << edit << QList<QSize>{{150, 90}} << QList<QRect>{edit} << QRect();
+}
+
+// The nearest free place on a grid of two pixels; the preferred size wins a tie.
+void TestUiParts::freePlaceNear() {
+    QFETCH(QRect, anchor);
+    QFETCH(QList<QSize>, sizes);
+    QFETCH(QList<QRect>, taken);
+    QFETCH(QRect, expected);
+    QCOMPARE(FreePlaceNear(anchor, sizes, taken, QRect(0, 0, 200, 100)), expected);
 }
 
 QTEST_MAIN(TestUiParts)

@@ -46,7 +46,8 @@ ModalScript::Step CloseBox(SeenBox& seen) {
                 !box->button(QMessageBox::Ok)->icon().isNull() &&
                     box->style()->styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons),
                 box->width(),
-                box->windowHandle() ? box->windowHandle()->transientParent() : nullptr};
+                box->windowHandle() ? box->windowHandle()->transientParent() : nullptr,
+                box->frameGeometry()};
         box->button(QMessageBox::Ok)->click();
     };
 }
@@ -153,4 +154,23 @@ QStringList ValuesOf(const veltrane::ui::TForm1& form) {
            << QString::number(form.Shape1->BrushColor())
            << QString::number(form.Shape2->BrushColor());
     return values;
+}
+
+QPalette Qt6ctDarkerPalette() {
+    // In the order of its active_colors line.
+    static constexpr std::pair<QPalette::ColorRole, const char*> kRoles[] = {
+        {QPalette::WindowText, "#ffffff"},    {QPalette::Button, "#424245"},
+        {QPalette::Light, "#979797"},         {QPalette::Midlight, "#5e5c5b"},
+        {QPalette::Dark, "#302f2e"},          {QPalette::Mid, "#4a4947"},
+        {QPalette::Text, "#ffffff"},          {QPalette::BrightText, "#ffffff"},
+        {QPalette::ButtonText, "#ffffff"},    {QPalette::Base, "#3d3d3d"},
+        {QPalette::Window, "#222020"},        {QPalette::Shadow, "#e7e4e0"},
+        {QPalette::Highlight, "#12608a"},     {QPalette::HighlightedText, "#f9f9f9"},
+        {QPalette::Link, "#0986d3"},          {QPalette::LinkVisited, "#a70b06"},
+        {QPalette::AlternateBase, "#5c5b5a"}, {QPalette::ToolTipBase, "#3f3f36"},
+        {QPalette::ToolTipText, "#ffffff"},   {QPalette::PlaceholderText, "#80ffffff"}};
+    QPalette palette;
+    for (const auto& [role, color] : kRoles)
+        palette.setColor(role, QColor(QString::fromLatin1(color)));
+    return palette;
 }

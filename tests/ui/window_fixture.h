@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QMessageBox>
+#include <QPalette>
 #include <QString>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -28,6 +29,9 @@ struct WindowFixture {
 // Makes a stray Qt warning fail the running test.
 void FailOnWarnings();
 
+// A dark palette as qt6ct's "darker" colour scheme gives it to Qt (its colors/darker.conf).
+QPalette Qt6ctDarkerPalette();
+
 // Every value the controls hold, for comparing before and after.
 QStringList ValuesOf(const veltrane::ui::TForm1& form);
 
@@ -46,6 +50,7 @@ struct SeenBox {
     bool okHasIcon = false;
     int width = 0;
     QWindow* transientParent = nullptr; // the window it belongs to, for the window manager
+    QRect frame;                        // on the screen
 };
 
 // Notes what a message box shows, then presses its OK button.

@@ -282,6 +282,7 @@ void TestWindowLoad::contextMenuOpensAndMakes() {
         QVERIFY(script.finished());
     }
     QCOMPARE(offered, (QStringList{QStringLiteral("Open boot.ini\u2026"),
+                                   QStringLiteral("Card folder\u2026"),
                                    QStringLiteral("Make boot.ini\u2026")}));
     QVERIFY(form->ReadControls() == Unusual());
 

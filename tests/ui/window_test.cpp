@@ -9,6 +9,7 @@
 #include "ui/scroll_bar.h"
 #include "ui/shape.h"
 #include "ui/warning_line.h"
+#include "ui/window_placement.h"
 #include "window_fixture.h"
 
 #include <QAccessible>
@@ -30,6 +31,7 @@
 #include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <memory>
 
@@ -91,6 +93,8 @@ private slots:
     void undoTakesBackAFittedEdit();
     void aBalloonSaysWhatWasChanged_data();
     void aBalloonSaysWhatWasChanged();
+    void theBalloonGoesWithTheWindow_data();
+    void theBalloonGoesWithTheWindow();
     void startValuesFitTheirEdits();
     void labelsKeepTheirSizesWhereTheTextFits_data();
     void labelsKeepTheirSizesWhereTheTextFits();
@@ -118,6 +122,8 @@ private slots:
     void scrollBarFocusShowsAnOutline();
     void partsStandOutOnEveryPalette_data();
     void partsStandOutOnEveryPalette();
+    void marksFramesAndFocusStandOut_data();
+    void marksFramesAndFocusStandOut();
     void previewOutlineIsEvenAtAnyScale_data();
     void previewOutlineIsEvenAtAnyScale();
     void marksAreNamedAfterTheirEntriesAndPlaces();
@@ -340,16 +346,87 @@ void TestMainWindow::aBalloonSaysWhatWasChanged() {
     QVERIFY(balloon);
     QVERIFY(balloon->isVisible());
     QCOMPARE(balloon->text(), said);
-    QVERIFY(balloon->isWindow());
     QVERIFY(edit->hasFocus());
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(edit->geometry(), where);
-    // Just below the edit.
-    QCOMPARE(balloon->geometry().top(), edit->mapToGlobal(QPoint(0, edit->height())).y() + 2);
-    QAccessibleInterface* note = QAccessible::queryAccessibleInterface(balloon);
-    QVERIFY(note);
-    QCOMPARE(note->role(), QAccessible::Notification);
-    QCOMPARE(note->text(QAccessible::Name), said);
+    // In the window, where it hides no control: no edit, button, bar or radio mark, and no
+    // label.
+    QCOMPARE(balloon->parentWidget(), form.get());
+    const QRect note = balloon->geometry();
+    QVERIFY(form->rect().contains(note));
+    for (QWidget* control : form->findChildren<QWidget*>()) {
+        if (control == balloon || !control->isVisible() || qobject_cast<RadioGroup*>(control))
+            continue;
+        QRect part = InWindow(control, form.get());
+        if (auto* radio = qobject_cast<QRadioButton*>(control)) {
+            QStyleOptionButton option;
+            option.initFrom(radio);
+            part = radio->style()
+                       ->subElementRect(QStyle::SE_RadioButtonIndicator, &option, radio)
+                       .translated(part.topLeft());
+        }
+        QVERIFY2(!part.intersects(note), qPrintable(control->objectName()));
+    }
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(balloon);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::Notification);
+    QCOMPARE(accessible->text(QAccessible::Name), said);
+    // Heard among the window's parts while it shows, and gone from them with it.
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
+    QVERIFY(window->indexOfChild(accessible) >= 0);
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QVERIFY(!balloon->isVisible());
+    QCOMPARE(window->indexOfChild(accessible), -1);
+}
+
+void TestMainWindow::theBalloonGoesWithTheWindow_data() {
+    QTest::addColumn<int>("how");
+    QTest::addRow("window left") << int(QEvent::WindowDeactivate);
+    QTest::addRow("window hidden") << int(QEvent::Hide);
+    QTest::addRow("after a few seconds") << int(QEvent::Timer);
+}
+
+// It lies in the window, so it moves with it; it never outlives the window's attention, and
+// a click on it reaches what lies beneath.
+void TestMainWindow::theBalloonGoesWithTheWindow() {
+    QFETCH(int, how);
+    QLineEdit* edit = form->Edit5;
+    edit->setFocus();
+    edit->selectAll();
+    TypeText(edit, QStringLiteral("\u03a9"));
+    auto* balloon = form->findChild<QLabel*>(QStringLiteral("Balloon"));
+    QVERIFY(balloon && balloon->isVisible());
+    QVERIFY(!balloon->isWindow());
+    const QPoint inside = balloon->geometry().center();
+    QWidget* beneath = form->childAt(inside);
+    QVERIFY(beneath != balloon);
+    QVERIFY(balloon->testAttribute(Qt::WA_TransparentForMouseEvents));
+    const QPoint moved = form->pos() + QPoint(30, 20);
+    form->move(moved);
+    QCOMPARE(balloon->mapTo(form.get(), QPoint(0, 0)), balloon->pos());
+    switch (how) {
+    case QEvent::WindowDeactivate: {
+        QEvent left(QEvent::WindowDeactivate);
+        QApplication::sendEvent(form.get(), &left);
+        QVERIFY(!balloon->isVisible());
+        break;
+    }
+    case QEvent::Hide:
+        form->hide();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(!balloon->isVisible());
+        break;
+    default: {
+        // A few seconds, not waited out here: run down at once, it must go.
+        auto* timer = balloon->findChild<QTimer*>(QStringLiteral("BalloonTimer"));
+        QVERIFY(timer && timer->isActive());
+        QVERIFY(timer->interval() >= 3000 && timer->interval() <= 10000);
+        timer->start(0);
+        QTRY_VERIFY(!balloon->isVisible());
+        break;
+    }
+    }
 }
 
 // Every start value shows whole: no edit needs to scroll to show its text.
@@ -825,6 +902,102 @@ void TestMainWindow::partsStandOutOnEveryPalette() {
     }
 }
 
+namespace {
+
+// How many device pixels of `widget` change by 3:1 or more between `before` and `after`.
+int ChangedAtThreeToOne(const QImage& before, const QImage& after) {
+    int changed = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (Contrast(before.pixelColor(x, y), after.pixelColor(x, y)) >= 3.0)
+                ++changed;
+    return changed;
+}
+
+QRect MarkOf(QRadioButton* button) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    return button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, button);
+}
+
+} // namespace
+
+void TestMainWindow::marksFramesAndFocusStandOut_data() {
+    QTest::addColumn<QPalette>("palette");
+    // What the desktop gives: light here, GTK's Adwaita dark in the run that asks for it
+    // (window_tests_gtk_dark).
+    QTest::addRow("the desktop's") << QApplication::palette();
+    QTest::addRow("light") << QApplication::style()->standardPalette();
+    QTest::addRow("gtk dark") << PaletteOf({{QPalette::Window, "#323232"},
+                                            {QPalette::WindowText, "#eeeeec"},
+                                            {QPalette::Base, "#2d2d2d"},
+                                            {QPalette::Text, "#eeeeec"},
+                                            {QPalette::Button, "#353535"},
+                                            {QPalette::ButtonText, "#eeeeec"},
+                                            {QPalette::Light, "#464646"},
+                                            {QPalette::Midlight, "#3c3c3c"},
+                                            {QPalette::Mid, "#282828"},
+                                            {QPalette::Dark, "#1e1e1e"},
+                                            {QPalette::Shadow, "#000000"},
+                                            {QPalette::Highlight, "#15539e"}});
+    QTest::addRow("qt6ct darker") << Qt6ctDarkerPalette();
+}
+
+// Read from pixels: an unchecked radio mark's ring and an edit's frame against the window
+// beside them, and the focus of a radio mark and of "Make boot.ini" against their unfocused
+// look, over at least as many pixels as their outline has (WCAG 2.2's focus appearance).
+void TestMainWindow::marksFramesAndFocusStandOut() {
+    QFETCH(QPalette, palette);
+    if (QByteArray(QTest::currentDataTag()) == "the desktop's" &&
+        qEnvironmentVariable("GTK_THEME").endsWith(QLatin1String(":dark")))
+        QVERIFY2(palette.color(QPalette::Window).lightness() < 100,
+                 "GTK's dark theme did not reach Qt: is qt6-gtk-platformtheme installed?");
+    form->setPalette(palette);
+    const qreal ratio = form->devicePixelRatioF();
+
+    // The ring where it stands out most along the mark's middle row, against the window left
+    // of the mark.
+    QRadioButton* unchecked = form->RadioGroup1->Button(3);
+    const QRect mark = MarkOf(unchecked).translated(unchecked->mapTo(form.get(), QPoint(0, 0)));
+    const QColor beside = PixelAt(form.get(), QPoint(mark.left() - 2, mark.center().y()));
+    QColor ring = beside;
+    for (int x = mark.left(); x <= mark.center().x(); ++x) {
+        const QColor seen = PixelAt(form.get(), QPoint(x, mark.center().y()));
+        if (Contrast(seen, beside) > Contrast(ring, beside))
+            ring = seen;
+    }
+    QVERIFY2(Contrast(ring, beside) >= 3.0, qPrintable(ring.name() + " " + beside.name()));
+
+    QLineEdit* edit = form->Edit3;
+    const QPoint left(0, edit->height() / 2);
+    const QColor frame = PixelAt(edit, left);
+    const QColor window = PixelAt(form.get(), edit->pos() + left - QPoint(2, 0));
+    QVERIFY2(Contrast(frame, window) >= 3.0, qPrintable(frame.name() + " " + window.name()));
+
+    QRadioButton* selected = form->RadioGroup2->Button(4);
+    const QImage markBefore = selected->grab().toImage();
+    selected->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(selected->hasFocus());
+    const QImage markAfter = selected->grab().toImage();
+    const int markPerimeter = qRound(M_PI * MarkOf(selected).width() * ratio);
+    const int markChanged = ChangedAtThreeToOne(markBefore, markAfter);
+    QVERIFY2(markChanged >= markPerimeter,
+             qPrintable(QStringLiteral("%1 of %2").arg(markChanged).arg(markPerimeter)));
+
+    QPushButton* button = form->Button1;
+    const QImage buttonBefore = button->grab().toImage();
+    button->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(button->hasFocus());
+    const QImage buttonAfter = button->grab().toImage();
+    const int buttonPerimeter = 2 * (buttonAfter.width() + buttonAfter.height());
+    const int buttonChanged = ChangedAtThreeToOne(buttonBefore, buttonAfter);
+    QVERIFY2(buttonChanged >= buttonPerimeter,
+             qPrintable(QStringLiteral("%1 of %2").arg(buttonChanged).arg(buttonPerimeter)));
+    // All round, not a patch.
+    const QPoint far(buttonAfter.width() - 1, buttonAfter.height() / 2);
+    QVERIFY(Contrast(buttonBefore.pixelColor(far), buttonAfter.pixelColor(far)) >= 3.0);
+}
+
 void TestMainWindow::previewOutlineIsEvenAtAnyScale_data() {
     QTest::addColumn<qreal>("scale");
     for (const qreal scale : {1.0, 1.25, 1.5, 2.0})
@@ -913,6 +1086,16 @@ void TestMainWindow::boxesAndDialogsBelongToTheWindow() {
     QVERIFY(failing.finished());
     QCOMPARE(error.caption, QStringLiteral("Veltrane"));
     QCOMPARE(error.transientParent, form->windowHandle());
+    // Centred over the window once sized to their text, as far as the screen lets them be.
+    const QRect available = form->screen()->availableGeometry();
+    for (const SeenBox& box : {done, error}) {
+        QRect centred = box.frame;
+        centred.moveCenter(form->frameGeometry().center());
+        const QPoint expected = PlaceInside(centred.topLeft(), centred.size(), available);
+        const QPoint off = box.frame.topLeft() - expected;
+        QVERIFY2(std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1,
+                 qPrintable(QStringLiteral("%1 px right, %2 px down").arg(off.x()).arg(off.y())));
+    }
 }
 
 // The same words as veltrane-cli check and the page, in the empty part of the window; nothing of

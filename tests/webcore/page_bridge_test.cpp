@@ -171,6 +171,19 @@ TEST(PageBridgeTest, checksNothingUntilTheRootIsListed) {
         EXPECT_EQ(entry["on_card"], nullptr);
 }
 
+// The card's line counts the files of every folder listed, none of the folders, and says one file
+// as one.
+TEST(PageBridgeTest, namesTheCardWithTheFilesListed) {
+    const auto line = [](const nlohmann::json& folders) {
+        const nlohmann::json request = {
+            {"paths", {"", "", "", ""}}, {"root", "GP32 card"}, {"folders", folders}};
+        return nlohmann::json::parse(page::CardCheck(request.dump()))["card"];
+    };
+    EXPECT_EQ(line(CardListing()), "Card: GP32 card, 4 files");
+    EXPECT_EQ(line({{"", {{{"name", "boot.ini"}, {"folder", false}}}}}), "Card: GP32 card, 1 file");
+    EXPECT_EQ(line(nlohmann::json::object()), "Card: GP32 card, 0 files");
+}
+
 struct CompletionCase {
     const char* name;
     std::string typed;

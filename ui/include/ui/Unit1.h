@@ -61,6 +61,8 @@ public:
 
     // Says, in the empty part of the window, what a boot.ini of these values would warn of.
     WarningLine* ContrastWarning;
+    // Under "Make boot.ini": the card the paths are checked against, while there is one.
+    QLabel* CardLine;
 
     // Opening existing files into the controls: Ctrl+O, drops, the context menu.
     FileOpening* Opening;
@@ -85,6 +87,8 @@ public:
     QString CurrentFile() const override;
     void SetCurrentFile(const QString& path) override;
     void MakeBootIni() override;
+    void UseCard(const QString& folder) override;
+    QString CardFolder() const override;
 
 private:
     void ShowWarnings();
@@ -92,12 +96,17 @@ private:
     void SetUpCard();
     void CheckCard();
     void ShowCardWarnings(const QStringList& warnings);
+    void ShowCard(const QString& root);
+    void FollowFile(const QString& path);
     void OfferCompletions(int index, const QString& typed, const QStringList& proposals);
     QCompleter* PathCompleter(std::size_t index);
     QLineEdit* NameEdit(std::size_t index) const;
     QLineEdit* PathEdit(std::size_t index) const;
 
     bool cardCheckDue_ = false;
+    // A card the user named stays until forgotten; otherwise the file at hand's card counts.
+    bool cardChosen_ = false;
+    QString cardRoot_;
     void ConnectHandlers();
     void SetTabOrder();
     void SetUpShortcuts();

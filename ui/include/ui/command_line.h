@@ -6,12 +6,13 @@
 
 namespace veltrane::ui {
 
-// What the window's command line asks for: veltrane [FILE], --help, --version.
+// What the window's command line asks for: veltrane [--card DIR] [FILE], --help, --version.
 struct Invocation {
     enum class Action { Run, Help, Version, Error };
     Action action = Action::Run;
     std::string file;    // the boot.ini to open, when one is given
     std::string message; // what is wrong, for Error
+    std::string card;    // the card's folder, when one is given
 };
 
 // `args` without the program's name.

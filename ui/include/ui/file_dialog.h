@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+class QFileDialog;
+class QWidget;
+
 namespace veltrane::ui {
 
 // The one file type both dialogs offer.
@@ -41,6 +44,11 @@ private:
 
     bool saving_;
 };
+
+// Asks for a folder, application-modal over `owner`'s window, starting at `start`; an empty name
+// when the user cancels.
+QString ChooseFolder(QWidget* owner, const QString& title, const QString& start,
+                     const QString& objectName);
 
 // The dialog's type list for a filter in the form above.
 QStringList NameFiltersFor(const QString& filter);

@@ -21,10 +21,15 @@ public:
     virtual QString CurrentFile() const = 0;
     virtual void SetCurrentFile(const QString& path) = 0;
     virtual void MakeBootIni() = 0;
+    // The card the paths are checked against, named by the user: a folder, whatever its file
+    // system; an empty name forgets it. The card the window knows now, or an empty name.
+    virtual void UseCard(const QString& folder) = 0;
+    virtual QString CardFolder() const = 0;
 };
 
 // Opening an existing boot.ini into the window: Ctrl+O, a file dropped on the window or on an
-// edit, and the window's context menu. The next "Make boot.ini" starts at the opened file.
+// edit, and the window's context menu. The next "Make boot.ini" starts at the opened file. A
+// folder dropped, or chosen from the menu, becomes the card; a boot.ini at its top opens too.
 class FileOpening : public QObject {
     Q_OBJECT
 public:
@@ -39,6 +44,10 @@ public:
     void OpenFile(const QString& path);
     // Asks for a boot.ini and opens it.
     void OpenBootIni();
+    // Asks for the card's folder and takes it as the card.
+    void ChooseCard();
+    // The folder becomes the card, and the boot.ini at its top, if any, opens.
+    void OpenFolder(const QString& folder);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

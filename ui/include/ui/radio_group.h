@@ -24,6 +24,8 @@ public:
     int Count() const { return static_cast<int>(buttons_.size()); }
     QRadioButton* Button(int index) const { return buttons_.at(static_cast<std::size_t>(index)); }
     const QString& Caption() const { return caption_; }
+    // Where the caption is drawn on the frame's top edge.
+    QRect CaptionRect() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

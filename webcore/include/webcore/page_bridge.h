@@ -13,7 +13,8 @@ namespace veltrane::page {
 // height, and the version.
 std::string Constants();
 // The words the page shows that do not change: the caption, the fixed entries, the radio marks'
-// and edits' names for screen readers, the "Done." box.
+// and edits' names for screen readers, the "Done." box, the menu's commands, and what it says of
+// folders it cannot use.
 std::string PageWords();
 // The window's start values, with their warnings.
 std::string Defaults();
@@ -33,7 +34,8 @@ std::string Arrange(std::string_view group);
 // texts], "root": the card's name, "folders": {folder: [{"name", "folder"}] or null}}, folders
 // named by the card's names joined by '/' ("" is the root, null could not be listed):
 // {"entries": [{"on_card": true, false or null, "words": the mark's sentence or ""}],
-//  "to_list": [folders the page has yet to list before the answers are whole]}.
+//  "to_list": [folders the page has yet to list before the answers are whole],
+//  "card": which card this is, with the files in the folders listed ("Card: card, 12 files")}.
 std::string CardCheck(std::string_view request);
 // What completes a path being typed, from {"typed", "folders"} as above:
 // {"proposals": [...], "to_list": a folder to list first, or null}.
