@@ -8,14 +8,32 @@
 
 namespace veltrane {
 
+WarningDisplay DisplayOf(WarningKind kind) {
+    switch (kind) {
+    case WarningKind::UnreadableColors:
+        return {.onLine = true};
+    case WarningKind::TextBreaksRule:
+        // Said once as the file opens; the edits then hold it fitted, so the line seldom has it.
+        return {.onLine = true, .onOpening = true};
+    case WarningKind::NotOnCard:
+        return {.onPathMark = true};
+    case WarningKind::CardUnreadable:
+        // A folder the window or the page cannot list leaves its entries unmarked instead.
+        return {};
+    }
+    return {};
+}
+
 std::vector<Warning> Warnings(const BootConfiguration& c) {
     std::vector<Warning> warnings;
     for (const BrokenText& text : BrokenTexts(c))
-        warnings.push_back({WarningKind::TextBreaksRule, text.field, 0, text.problem, {}, {}});
+        warnings.push_back(
+            {.kind = WarningKind::TextBreaksRule, .field = text.field, .problem = text.problem});
     if (const double ratio = ContrastRatio(c.TextColor, c.BackgroundColor);
         ratio < kMinimumReadableContrast)
-        warnings.push_back(
-            {WarningKind::UnreadableColors, {Field::Kind::Colors}, ratio, {}, {}, {}});
+        warnings.push_back({.kind = WarningKind::UnreadableColors,
+                            .field = {.kind = Field::Kind::Colors},
+                            .ratio = ratio});
     return warnings;
 }
 
@@ -43,12 +61,10 @@ std::vector<Warning> CardWarnings(const BootConfiguration& c,
     std::vector<Warning> warnings;
     for (std::size_t i = 0; i < kUserEntries; ++i)
         if (onCard[i] == OnCard::No)
-            warnings.push_back({WarningKind::NotOnCard,
-                                PathOf(static_cast<int>(i + 1)),
-                                0,
-                                {},
-                                AnsiToUtf8(c.EntryPaths[i]),
-                                root});
+            warnings.push_back({.kind = WarningKind::NotOnCard,
+                                .field = PathOf(static_cast<int>(i + 1)),
+                                .path = AnsiToUtf8(c.EntryPaths[i]),
+                                .root = root});
     return warnings;
 }
 
@@ -63,7 +79,11 @@ Warning CardUnreadableWarning(const std::string& root, const std::vector<std::st
             path += DeviceName(folder[i]);
         }
     }
-    return {WarningKind::CardUnreadable, {Field::Kind::Card}, 0, {}, path, root, osError};
+    return {.kind = WarningKind::CardUnreadable,
+            .field = {.kind = Field::Kind::Card},
+            .path = path,
+            .root = root,
+            .osError = osError};
 }
 
 } // namespace veltrane

@@ -55,7 +55,7 @@ std::string CheckLine(const Warning& warning) {
 std::array<std::string, kUserEntries> PathSentences(const std::vector<Warning>& warnings) {
     std::array<std::string, kUserEntries> sentences;
     for (const Warning& warning : warnings)
-        if (warning.field.kind == Field::Kind::EntryPath)
+        if (DisplayOf(warning.kind).onPathMark && warning.field.kind == Field::Kind::EntryPath)
             sentences.at(static_cast<std::size_t>(warning.field.entry - 1)) = Sentence(warning);
     return sentences;
 }
@@ -63,7 +63,7 @@ std::array<std::string, kUserEntries> PathSentences(const std::vector<Warning>& 
 std::string BrokenTextsNotice(const std::string& file, const std::vector<Warning>& warnings) {
     std::string broken;
     for (const Warning& warning : warnings)
-        if (warning.kind == WarningKind::TextBreaksRule)
+        if (DisplayOf(warning.kind).onOpening)
             broken += "\n" + Describe(warning) + ".";
     if (broken.empty())
         return {};

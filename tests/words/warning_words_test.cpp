@@ -9,14 +9,19 @@
 namespace veltrane {
 namespace {
 
-const Warning kGreys{WarningKind::UnreadableColors, {Field::Kind::Colors}, 1.1134, {}};
-const Warning kEscapeInName1{
-    WarningKind::TextBreaksRule, NameOf(1), 0, {TextFault::ControlCharacter, 0, 0x1B, 0x1B, true}};
-const Warning kUndefinedInPath4{
-    WarningKind::TextBreaksRule, PathOf(4), 0, {TextFault::NotInCodePage, 3, 0x81, 0x81, true}};
+const Warning kGreys{
+    .kind = WarningKind::UnreadableColors, .field = {.kind = Field::Kind::Colors}, .ratio = 1.1134};
+const Warning kEscapeInName1{.kind = WarningKind::TextBreaksRule,
+                             .field = NameOf(1),
+                             .problem = {TextFault::ControlCharacter, 0, 0x1B, 0x1B, true}};
+const Warning kUndefinedInPath4{.kind = WarningKind::TextBreaksRule,
+                                .field = PathOf(4),
+                                .problem = {TextFault::NotInCodePage, 3, 0x81, 0x81, true}};
 
-const Warning kMissingOnCard{WarningKind::NotOnCard,  PathOf(2),    0, {},
-                             "gp:\\gpmm\\pclink.fxe", "/media/card"};
+const Warning kMissingOnCard{.kind = WarningKind::NotOnCard,
+                             .field = PathOf(2),
+                             .path = "gp:\\gpmm\\pclink.fxe",
+                             .root = "/media/card"};
 
 const Warning kCardUnreadable = CardUnreadableWarning("/media/card", {}, EACCES);
 // A folder whose name the card holds in Windows-1252 bytes, not UTF-8: named as the device reads.

@@ -55,15 +55,15 @@ enum class AfterSave { FolderFlush, Close, RemoveReplaced };
 struct FileFacts {
     FileProblem problem = FileProblem::SystemError;
     FileStep step = FileStep::Inspect;
-    int osError = 0;  // an errno
-    std::string file; // as the user named it
+    int osError = 0;    // an errno
+    std::string file{}; // as the user named it
     SpecialFile special = SpecialFile::Other;
-    std::string detail;
+    std::string detail{};
     std::uint64_t size = 0;
     AfterSave after = AfterSave::Close;
-    std::string keptIn;
+    std::string keptIn{};
     int keepError = 0;
-    std::shared_ptr<const FileFacts> cause;
+    std::shared_ptr<const FileFacts> cause{};
     FileMark mark = FileMark::Immutable;
     bool ofFolder = false;
 };

@@ -34,7 +34,7 @@ struct FormatFacts {
     Expected expected = Expected::EndOfFile;
     Found found = Found::EndOfFile;
     unsigned char byte = 0; // with Found::Byte
-    std::string file;       // empty for bytes that came from no file
+    std::string file{};     // empty for bytes that came from no file
     std::uint64_t size = 0; // with Found::MoreBytes: the file's whole size
 };
 

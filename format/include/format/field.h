@@ -18,10 +18,10 @@ struct Field {
 };
 
 inline Field NameOf(int entry) {
-    return {Field::Kind::EntryName, entry};
+    return {.kind = Field::Kind::EntryName, .entry = entry};
 }
 inline Field PathOf(int entry) {
-    return {Field::Kind::EntryPath, entry};
+    return {.kind = Field::Kind::EntryPath, .entry = entry};
 }
 
 } // namespace veltrane

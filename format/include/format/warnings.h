@@ -28,12 +28,21 @@ struct Warning {
     Field field;
     double ratio = 0;      // UnreadableColors: below kMinimumReadableContrast
     TextProblem problem{}; // TextBreaksRule
-    std::string path;      // NotOnCard: the entry's path; CardUnreadable: the folder's; UTF-8
-    std::string root;      // NotOnCard, CardUnreadable: where the card is
+    std::string path{};    // NotOnCard: the entry's path; CardUnreadable: the folder's; UTF-8
+    std::string root{};    // NotOnCard, CardUnreadable: where the card is
     int osError = 0;       // CardUnreadable: an errno
 
     friend bool operator==(const Warning&, const Warning&) = default;
 };
+
+// How the window and the page show a warning of a kind; the command line and JSON give every
+// one. Each face asks this, so that a new kind is placed once, here.
+struct WarningDisplay {
+    bool onLine = false;     // in the warning line, while the values hold what it is about
+    bool onPathMark = false; // on the mark of its entry's path edit
+    bool onOpening = false;  // in the notice once a file that holds it is opened
+};
+WarningDisplay DisplayOf(WarningKind kind);
 
 // Every warning about a configuration, in the order of its fields.
 std::vector<Warning> Warnings(const BootConfiguration& configuration);

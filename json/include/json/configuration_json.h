@@ -19,11 +19,11 @@ namespace veltrane {
 // Windows-1252), the colours as channels and device words, their contrast, and the warnings,
 // each as {kind, field, facts, message}. A file read adds its name and layout.
 struct JsonSource {
-    std::optional<std::string> file;
-    std::optional<BootIniLayout> layout;
+    std::optional<std::string> file{};
+    std::optional<BootIniLayout> layout{};
     // Whether the card holds each user entry's file, where a card is known: the entries'
     // on_card is true or false then, and null otherwise.
-    std::optional<std::array<OnCard, kUserEntries>> onCard;
+    std::optional<std::array<OnCard, kUserEntries>> onCard{};
 };
 
 std::string ConfigurationJson(const BootConfiguration& configuration,
