@@ -7,6 +7,7 @@
 #include "errors/error.h"
 #include "files/boot_ini_file.h"
 #include "files/card.h"
+#include "format/configuration_fields.h"
 #include "format/warnings.h"
 #include "words/error_words.h"
 #include "words/warning_words.h"
@@ -47,9 +48,20 @@ Exit status: 0 done, 1 a file could not be read or written or is not a boot.ini,
 
 // The option that sets a name or a path: --name1 .. --path4.
 std::string OptionFor(const Field& field) {
-    return (field.kind == Field::Kind::EntryName ? "--name" : "--path") +
-           std::to_string(field.entry);
+    return TextOption(TextFieldOf(field.kind), field.entry);
 }
+
+// Each field's help, in the order of its table; a row without one does not compile.
+constexpr const char* kChoiceHelp[][2] = {
+    {"what the device boots: menu (the boot selector) or an entry 1..8", "menu|1..8"},
+    {"the entry 1..8 the menu highlights first", "1..8"},
+};
+static_assert(std::size(kChoiceHelp) == kChoiceFields.size());
+constexpr const char* kTextHelp[][2] = {{"name of entry ", ""},
+                                        {"path of entry ", " on the device"}};
+static_assert(std::size(kTextHelp) == kTextFields.size());
+constexpr const char* kColorHelp[] = {"menu text colour, ", "menu background colour, "};
+static_assert(std::size(kColorHelp) == kColorFields.size());
 
 void AddCardOption(CLI::App& command, std::string& card) {
     command
@@ -105,12 +117,9 @@ void CheckCardOption(const CLI::App& command, const std::string& card) {
 struct WriteRequest {
     std::string file;
     std::string from;
-    std::string bootDefault;
-    std::string selectionDefault;
-    std::array<std::string, kUserEntries> names;
-    std::array<std::string, kUserEntries> paths;
-    std::string textColor;
-    std::string backgroundColor;
+    std::array<std::string, kChoiceFields.size()> choices;
+    std::array<std::array<std::string, kUserEntries>, kTextFields.size()> texts;
+    std::array<std::string, kColorFields.size()> colors;
     std::string card;
     bool force = false;
     std::vector<std::function<void(BootConfiguration&)>> changes;
@@ -122,26 +131,19 @@ void AddWriteOptions(CLI::App& write, WriteRequest& r) {
         .add_option("--from", r.from,
                     "start from this boot.ini's values instead of the window's start values")
         ->type_name("PATH");
-    write
-        .add_option("--boot-default", r.bootDefault,
-                    "what the device boots: menu (the boot selector) or an entry 1..8")
-        ->type_name("menu|1..8");
-    write
-        .add_option("--selection-default", r.selectionDefault,
-                    "the entry 1..8 the menu highlights first")
-        ->type_name("1..8");
-    for (std::size_t i = 0; i < kUserEntries; ++i) {
-        const Field name = NameOf(static_cast<int>(i + 1)), path = PathOf(name.entry);
-        write.add_option(OptionFor(name), r.names[i], "name of entry " + std::to_string(i + 1));
-        write.add_option(OptionFor(path), r.paths[i],
-                         "path of entry " + std::to_string(i + 1) + " on the device");
-    }
+    for (std::size_t f = 0; f < kChoiceFields.size(); ++f)
+        write.add_option(kChoiceFields[f].option, r.choices[f], kChoiceHelp[f][0])
+            ->type_name(kChoiceHelp[f][1]);
+    for (std::size_t i = 0; i < kUserEntries; ++i)
+        for (std::size_t f = 0; f < kTextFields.size(); ++f) {
+            const std::string entry = std::to_string(i + 1);
+            write.add_option(TextOption(kTextFields[f], static_cast<int>(i + 1)), r.texts[f][i],
+                             kTextHelp[f][0] + entry + kTextHelp[f][1]);
+        }
     const std::string channels = "each channel 0.." + std::to_string(kChannelMax);
-    write.add_option("--text-color", r.textColor, "menu text colour, " + channels)
-        ->type_name("R,G,B");
-    write
-        .add_option("--background-color", r.backgroundColor, "menu background colour, " + channels)
-        ->type_name("R,G,B");
+    for (std::size_t f = 0; f < kColorFields.size(); ++f)
+        write.add_option(kColorFields[f].option, r.colors[f], kColorHelp[f] + channels)
+            ->type_name("R,G,B");
     // As most tools do: a later value overrides an earlier one, so that a script can append.
     for (CLI::Option* option : write.get_options())
         if (!option->get_lnames().empty())
@@ -154,33 +156,29 @@ void AddWriteOptions(CLI::App& write, WriteRequest& r) {
 // Checks every option given and turns it into a change; throws UsageError.
 void CollectChanges(const CLI::App& write, WriteRequest& r) {
     const auto given = [&write](const std::string& name) { return write.count(name) > 0; };
-    if (given("--boot-default")) {
-        const int value = ParseBootDefault("--boot-default", r.bootDefault);
-        r.changes.push_back([value](BootConfiguration& c) { c.BootDefault = value; });
+    for (std::size_t f = 0; f < kChoiceFields.size(); ++f) {
+        const ChoiceField& field = kChoiceFields[f];
+        if (!given(field.option))
+            continue;
+        const int value = ParseChoice(field.option, r.choices[f], field.min, field.max);
+        r.changes.push_back([&field, value](BootConfiguration& c) { c.*field.value = value; });
     }
-    if (given("--selection-default")) {
-        const int value = ParseSelectionDefault("--selection-default", r.selectionDefault);
-        r.changes.push_back([value](BootConfiguration& c) { c.SelectionDefault = value; });
-    }
-    for (std::size_t i = 0; i < kUserEntries; ++i) {
-        const std::string nameOption = OptionFor(NameOf(static_cast<int>(i + 1)));
-        const std::string pathOption = OptionFor(PathOf(static_cast<int>(i + 1)));
-        if (given(nameOption)) {
-            std::string text = EncodeText(nameOption, r.names[i]);
-            r.changes.push_back([i, text](BootConfiguration& c) { c.EntryNames[i] = text; });
+    for (std::size_t i = 0; i < kUserEntries; ++i)
+        for (std::size_t f = 0; f < kTextFields.size(); ++f) {
+            const TextField& field = kTextFields[f];
+            const std::string option = TextOption(field, static_cast<int>(i + 1));
+            if (!given(option))
+                continue;
+            std::string text = EncodeText(option, r.texts[f][i]);
+            r.changes.push_back(
+                [&field, i, text](BootConfiguration& c) { (c.*field.texts)[i] = text; });
         }
-        if (given(pathOption)) {
-            std::string text = EncodeText(pathOption, r.paths[i]);
-            r.changes.push_back([i, text](BootConfiguration& c) { c.EntryPaths[i] = text; });
-        }
-    }
-    if (given("--text-color")) {
-        const ColorChannels color = ParseColor("--text-color", r.textColor);
-        r.changes.push_back([color](BootConfiguration& c) { c.TextColor = color; });
-    }
-    if (given("--background-color")) {
-        const ColorChannels color = ParseColor("--background-color", r.backgroundColor);
-        r.changes.push_back([color](BootConfiguration& c) { c.BackgroundColor = color; });
+    for (std::size_t f = 0; f < kColorFields.size(); ++f) {
+        const ColorField& field = kColorFields[f];
+        if (!given(field.option))
+            continue;
+        const ColorChannels color = ParseColor(field.option, r.colors[f]);
+        r.changes.push_back([&field, color](BootConfiguration& c) { c.*field.color = color; });
     }
 }
 

@@ -25,7 +25,6 @@ std::optional<int> WholeNumber(const std::string& text, int min, int max) {
 }
 
 constexpr int kMax = static_cast<int>(kChannelMax);
-const std::string kEntryRange = "1.." + std::to_string(kEntries);
 
 [[noreturn]] void Refuse(const std::string& option, const std::string& expected,
                          const std::string& value) {
@@ -34,18 +33,26 @@ const std::string kEntryRange = "1.." + std::to_string(kEntries);
 
 } // namespace
 
-int ParseBootDefault(const std::string& option, const std::string& value) {
-    if (value == "menu")
+int ParseChoice(const std::string& option, const std::string& value, int min, int max) {
+    // The boot selector is no entry: it goes by its own word.
+    const bool menu = min == kBootSelector;
+    const int first = menu ? 1 : min;
+    if (menu && value == "menu")
         return kBootSelector;
-    if (const auto entry = WholeNumber(value, 1, kEntries))
+    if (const auto entry = WholeNumber(value, first, max))
         return *entry;
-    Refuse(option, "menu or an entry " + kEntryRange, value);
+    Refuse(option,
+           (menu ? "menu or an entry " : "an entry ") + std::to_string(first) + ".." +
+               std::to_string(max),
+           value);
+}
+
+int ParseBootDefault(const std::string& option, const std::string& value) {
+    return ParseChoice(option, value, kBootSelector, kEntries);
 }
 
 int ParseSelectionDefault(const std::string& option, const std::string& value) {
-    if (const auto entry = WholeNumber(value, 1, kEntries))
-        return *entry;
-    Refuse(option, "an entry " + kEntryRange, value);
+    return ParseChoice(option, value, 1, kEntries);
 }
 
 ColorChannels ParseColor(const std::string& option, const std::string& value) {

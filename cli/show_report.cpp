@@ -4,6 +4,7 @@
 #include "cli/terminal_text.h"
 #include "format/ansi_code_page.h"
 #include "format/boot_ini_encoding.h"
+#include "format/configuration_fields.h"
 #include "format/warnings.h"
 #include "words/value_words.h"
 
@@ -25,6 +26,12 @@ std::string Channels(const ColorChannels& c) {
     return std::to_string(c.Red) + "," + std::to_string(c.Green) + "," + std::to_string(c.Blue);
 }
 
+// Each field's line label, in the order of its table; a row without one does not compile.
+constexpr const char* kChoiceLabels[] = {"Boot default:       ", "Selection default:  "};
+static_assert(std::size(kChoiceLabels) == kChoiceFields.size());
+constexpr const char* kColorLabels[] = {"Text color:         ", "Background color:   "};
+static_assert(std::size(kColorLabels) == kColorFields.size());
+
 } // namespace
 
 std::string TextReport(const std::string& file, const ParsedBootIni& parsed) {
@@ -32,21 +39,27 @@ std::string TextReport(const std::string& file, const ParsedBootIni& parsed) {
     const BootIniLayout& layout = parsed.layout;
     std::ostringstream out;
     out << "File:               " << Escaped(file) << "\n";
-    out << "Boot default:       " << EntryLetter(c.BootDefault) << "  "
-        << words::EntryDisplayName(c.BootDefault) << "\n";
-    out << "Selection default:  " << EntryLetter(c.SelectionDefault) << "  "
-        << words::EntryDisplayName(c.SelectionDefault) << "\n";
+    for (std::size_t f = 0; f < kChoiceFields.size(); ++f) {
+        const int value = c.*kChoiceFields[f].value;
+        out << kChoiceLabels[f] << EntryLetter(value) << "  " << words::EntryDisplayName(value)
+            << "\n";
+    }
     for (int k = 0; k < static_cast<int>(kUserEntries); ++k) {
         const auto i = static_cast<std::size_t>(k);
-        out << "Entry " << k + 1 << ":            name \"" << Escaped(AnsiToUtf8(c.EntryNames[i]))
-            << "\"  path \"" << Escaped(AnsiToUtf8(c.EntryPaths[i])) << "\"\n";
+        out << "Entry " << k + 1 << ":           ";
+        // Each text by its JSON name: "name" and "path".
+        for (const TextField& field : kTextFields)
+            out << (&field == kTextFields.data() ? " " : "  ") << field.json << " \""
+                << Escaped(AnsiToUtf8((c.*field.texts)[i])) << "\"";
+        out << "\n";
     }
     for (int k = static_cast<int>(kUserEntries) + 1; k <= kEntries; ++k)
         out << "Entry " << k << ":            " << words::EntryDisplayName(k) << " (fixed)\n";
-    out << "Text color:         " << Channels(c.TextColor) << "  device word "
-        << Hex(DeviceColorWord(c.TextColor)) << "\n";
-    out << "Background color:   " << Channels(c.BackgroundColor) << "  device word "
-        << Hex(DeviceColorWord(c.BackgroundColor)) << "\n";
+    for (std::size_t f = 0; f < kColorFields.size(); ++f) {
+        const ColorChannels& color = c.*kColorFields[f].color;
+        out << kColorLabels[f] << Channels(color) << "  device word " << Hex(DeviceColorWord(color))
+            << "\n";
+    }
     out << "Layout:             text part " << layout.textLength << " bytes ("
         << (layout.oddTextPart ? "odd" : "even") << "), closing byte "
         << (layout.closingByte ? "present" : "absent") << "\n";

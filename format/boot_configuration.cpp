@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "format/boot_configuration.h"
 
+#include "format/configuration_fields.h"
+
+#include <algorithm>
+
 namespace veltrane {
 
 BootConfiguration DefaultBootConfiguration() {
@@ -13,6 +17,11 @@ BootConfiguration DefaultBootConfiguration() {
     c.TextColor = {0, 0, 0};
     c.BackgroundColor = {kChannelMax, kChannelMax, kChannelMax};
     return c;
+}
+
+const TextField& TextFieldOf(Field::Kind kind) {
+    return *std::find_if(kTextFields.begin(), kTextFields.end(),
+                         [kind](const TextField& field) { return field.field == kind; });
 }
 
 } // namespace veltrane

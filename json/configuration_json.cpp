@@ -4,35 +4,23 @@
 #include "errors/request_error.h"
 #include "format/ansi_code_page.h"
 #include "format/boot_ini_encoding.h"
+#include "format/configuration_fields.h"
 #include "format/screen_color.h"
 #include "format/text_rule.h"
+#include "json_reading.h"
 #include "words/error_words.h"
 #include "words/value_words.h"
 #include "words/warning_words.h"
 
+#include "json/json_writer.h"
 #include <cmath>
-#include <rapidjson/document.h>
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 namespace veltrane {
 
 namespace {
 
-// Text that may hold bytes that are not UTF-8 (a file name): each such byte becomes U+FFFD, so
-// that the JSON stays valid.
-std::string ValidUtf8(std::string_view text) {
-    std::string valid;
-    for (std::size_t offset = 0; offset < text.size();) {
-        const std::size_t start = offset;
-        if (NextUtf8(text, offset))
-            valid.append(text.substr(start, offset - start));
-        else
-            AppendUtf8(valid, 0xFFFD);
-    }
-    return valid;
-}
+using json_reading::Member;
+using json_reading::WholeNumber;
 
 const char* FieldKindName(Field::Kind kind) {
     switch (kind) {
@@ -90,15 +78,11 @@ double Rounded(double value) {
     return std::round(value * 100) / 100;
 }
 
-template <typename Writer> class Shape {
+class Shape {
 public:
-    explicit Shape(Writer& w) : w_(w) {}
+    explicit Shape(JsonWriter& w) : w_(w) {}
 
-    // Every text goes out as UTF-8: file names and the sentences that hold them may not be.
-    void String(std::string_view text) {
-        const std::string valid = ValidUtf8(text);
-        w_.String(valid.data(), static_cast<rapidjson::SizeType>(valid.size()));
-    }
+    void String(std::string_view text) { w_.String(text); }
     void Key(const char* key) { w_.Key(key); }
 
     void Choice(const char* key, int value) {
@@ -116,12 +100,10 @@ public:
     void Color(const char* key, const ColorChannels& c) {
         Key(key);
         w_.StartObject();
-        Key("red");
-        w_.Uint(c.Red);
-        Key("green");
-        w_.Uint(c.Green);
-        Key("blue");
-        w_.Uint(c.Blue);
+        for (std::size_t i = 0; i < kChannels.size(); ++i) {
+            Key(kChannelJson[i]);
+            w_.Uint(c.*kChannels[i]);
+        }
         Key("device_word");
         w_.Uint(DeviceColorWord(c));
         w_.EndObject();
@@ -140,10 +122,10 @@ public:
             Key("entry");
             String(words::EntryDisplayName(k));
             const auto i = static_cast<std::size_t>(k - 1);
-            Key("name");
-            IsFixedEntry(k) ? (void)w_.Null() : String(AnsiToUtf8(c.EntryNames[i]));
-            Key("path");
-            IsFixedEntry(k) ? (void)w_.Null() : String(AnsiToUtf8(c.EntryPaths[i]));
+            for (const TextField& field : kTextFields) {
+                Key(field.json);
+                IsFixedEntry(k) ? w_.Null() : String(AnsiToUtf8((c.*field.texts)[i]));
+            }
             Key("fixed");
             w_.Bool(IsFixedEntry(k));
             Key("on_card");
@@ -173,32 +155,37 @@ public:
             w_.EndObject();
             Key("facts");
             w_.StartObject();
-            if (warning.kind == WarningKind::UnreadableColors) {
+            switch (warning.kind) {
+            case WarningKind::UnreadableColors:
                 Key("ratio");
                 w_.Double(Rounded(warning.ratio));
                 Key("minimum");
                 w_.Double(kMinimumReadableContrast);
-            } else if (warning.kind == WarningKind::NotOnCard) {
+                break;
+            case WarningKind::TextBreaksRule:
+                Key("fault");
+                w_.String(TextFaultName(warning.problem.fault));
+                Key("offset");
+                w_.Uint(warning.problem.offset);
+                Key("character");
+                w_.Uint(static_cast<unsigned>(warning.problem.character));
+                Key("byte");
+                w_.Uint(warning.problem.byte);
+                break;
+            case WarningKind::NotOnCard:
                 Key("path");
                 String(warning.path);
                 Key("root");
                 String(warning.root);
-            } else if (warning.kind == WarningKind::CardUnreadable) {
+                break;
+            case WarningKind::CardUnreadable:
                 Key("folder");
                 String(warning.path);
                 Key("root");
                 String(warning.root);
                 Key("os_error");
                 w_.Int(warning.osError);
-            } else {
-                Key("fault");
-                w_.String(TextFaultName(warning.problem.fault));
-                Key("offset");
-                w_.Uint64(warning.problem.offset);
-                Key("character");
-                w_.Uint(static_cast<unsigned>(warning.problem.character));
-                Key("byte");
-                w_.Uint(warning.problem.byte);
+                break;
             }
             w_.EndObject();
             Key("message");
@@ -215,18 +202,18 @@ public:
             Key("file");
             String(*source.file);
         }
-        Choice("boot_default", c.BootDefault);
-        Choice("selection_default", c.SelectionDefault);
+        for (const ChoiceField& field : kChoiceFields)
+            Choice(field.json, c.*field.value);
         Entries(c, source);
-        Color("text_color", c.TextColor);
-        Color("background_color", c.BackgroundColor);
+        for (const ColorField& field : kColorFields)
+            Color(field.json, c.*field.color);
         Key("contrast_ratio");
         w_.Double(Rounded(ContrastRatio(c.TextColor, c.BackgroundColor)));
         if (source.layout) {
             Key("layout");
             w_.StartObject();
             Key("text_length");
-            w_.Uint64(source.layout->textLength);
+            w_.Uint(source.layout->textLength);
             Key("odd_text_part");
             w_.Bool(source.layout->oddTextPart);
             Key("closing_byte");
@@ -238,31 +225,17 @@ public:
     }
 
 private:
-    Writer& w_;
+    JsonWriter& w_;
 };
-
-// Reading the shape back, naming the field at fault.
-const rapidjson::Value& Member(const rapidjson::Value& object, const char* key,
-                               const std::string& path) {
-    if (!object.IsObject() || !object.HasMember(key))
-        throw RequestError(path + key, "present");
-    return object[key];
-}
-
-unsigned WholeNumber(const rapidjson::Value& value, unsigned min, unsigned max,
-                     const std::string& field) {
-    if (!value.IsUint() || value.GetUint() < min || value.GetUint() > max)
-        throw RequestError(field,
-                           "a whole number " + std::to_string(min) + ".." + std::to_string(max));
-    return value.GetUint();
-}
 
 ColorChannels ChannelsFrom(const rapidjson::Value& root, const char* key) {
     const std::string path = std::string(key) + ".";
     const rapidjson::Value& color = Member(root, key, "");
-    return {WholeNumber(Member(color, "red", path), 0, kChannelMax, path + "red"),
-            WholeNumber(Member(color, "green", path), 0, kChannelMax, path + "green"),
-            WholeNumber(Member(color, "blue", path), 0, kChannelMax, path + "blue")};
+    ColorChannels channels;
+    for (std::size_t i = 0; i < kChannels.size(); ++i)
+        channels.*kChannels[i] = WholeNumber(Member(color, kChannelJson[i], path), 0, kChannelMax,
+                                             path + kChannelJson[i]);
+    return channels;
 }
 
 std::string TextFrom(const rapidjson::Value& entry, const char* key, const std::string& path) {
@@ -277,56 +250,44 @@ std::string TextFrom(const rapidjson::Value& entry, const char* key, const std::
 std::string ConfigurationJson(const BootConfiguration& configuration,
                               const std::vector<Warning>& warnings, const JsonSource& source,
                               bool pretty) {
-    rapidjson::StringBuffer buffer;
-    if (pretty) {
-        rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
-        writer.SetIndent(' ', 2);
-        Shape(writer).Configuration(configuration, warnings, source);
-    } else {
-        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-        Shape(writer).Configuration(configuration, warnings, source);
-    }
-    return {buffer.GetString(), buffer.GetSize()};
+    JsonWriter writer(pretty);
+    Shape(writer).Configuration(configuration, warnings, source);
+    return writer.Text();
 }
 
 BootConfiguration ConfigurationFromJson(std::string_view json) {
-    rapidjson::Document document;
-    document.Parse(json.data(), json.size());
-    if (document.HasParseError() || !document.IsObject())
-        throw RequestError("the request", "a JSON object");
+    const rapidjson::Document document = json_reading::ParsedObject(json);
     BootConfiguration c;
-    c.BootDefault = static_cast<int>(
-        WholeNumber(Member(Member(document, "boot_default", ""), "value", "boot_default."), 0,
-                    kEntries, "boot_default.value"));
-    c.SelectionDefault = static_cast<int>(WholeNumber(
-        Member(Member(document, "selection_default", ""), "value", "selection_default."), 1,
-        kEntries, "selection_default.value"));
+    for (const ChoiceField& field : kChoiceFields) {
+        const std::string path = std::string(field.json) + ".";
+        c.*field.value = static_cast<int>(WholeNumber(
+            Member(Member(document, field.json, ""), "value", path),
+            static_cast<unsigned>(field.min), static_cast<unsigned>(field.max), path + "value"));
+    }
     const rapidjson::Value& entries = Member(document, "entries", "");
     if (!entries.IsArray() || entries.Size() < kUserEntries)
         throw RequestError("entries", "an array of at least " + std::to_string(kUserEntries));
     for (rapidjson::SizeType i = 0; i < kUserEntries; ++i) {
         const std::string path = "entries[" + std::to_string(i) + "].";
-        c.EntryNames[i] = TextFrom(entries[i], "name", path);
-        c.EntryPaths[i] = TextFrom(entries[i], "path", path);
+        for (const TextField& field : kTextFields)
+            (c.*field.texts)[i] = TextFrom(entries[i], field.json, path);
     }
-    c.TextColor = ChannelsFrom(document, "text_color");
-    c.BackgroundColor = ChannelsFrom(document, "background_color");
+    for (const ColorField& field : kColorFields)
+        c.*field.color = ChannelsFrom(document, field.json);
     return c;
 }
 
 std::string ErrorJson(const Error& error) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    Shape shape(writer);
+    JsonWriter writer;
     writer.StartObject();
-    shape.Key("kind");
+    writer.Key("kind");
     writer.String(ErrorKindName(error.kind()));
-    shape.Key("code");
+    writer.Key("code");
     writer.Int(error.code());
-    shape.Key("message");
-    shape.String(words::ErrorBoxText(words::Message(error)));
+    writer.Key("message");
+    writer.String(words::ErrorBoxText(words::Message(error)));
     writer.EndObject();
-    return {buffer.GetString(), buffer.GetSize()};
+    return writer.Text();
 }
 
 } // namespace veltrane

@@ -3,6 +3,7 @@
 
 #include "files/boot_ini_file.h"
 #include "format/ansi_code_page.h"
+#include "format/configuration_fields.h"
 #include "format/screen_color.h"
 #include "format/warnings.h"
 #include "ui/application.h"
@@ -290,11 +291,12 @@ void TForm1::NameMarks(int value) {
 }
 
 void TForm1::ShowWarnings() {
-    QString text;
+    // The page's box says the same sentences, one after another.
+    QStringList sentences;
     for (const Warning& warning : Warnings(ReadControls()))
-        if (warning.kind == WarningKind::UnreadableColors)
-            text = QString::fromStdString(words::Sentence(warning));
-    ContrastWarning->Say(text);
+        if (DisplayOf(warning.kind).onLine)
+            sentences << QString::fromStdString(words::Sentence(warning));
+    ContrastWarning->Say(sentences.join(QLatin1Char(' ')));
 }
 
 void TForm1::ScrollBar3Change(QObject*) {
@@ -321,26 +323,47 @@ void TForm1::ScrollBar6Change(QObject*) {
     Shape2->SetBrushColor(PreviewColor(ChannelsOf(ScrollBar4, ScrollBar5, ScrollBar6)));
 }
 
+RadioGroup* TForm1::GroupOf(const ChoiceField& field) const {
+    return findChild<RadioGroup*>(QLatin1String(field.windowControl), Qt::FindDirectChildrenOnly);
+}
+
+QLineEdit* TForm1::EditOf(const TextField& field, std::size_t index) const {
+    return findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(field.firstEdit + index),
+                                 Qt::FindDirectChildrenOnly);
+}
+
+std::array<ScrollBar*, 3> TForm1::BarsOf(const ColorField& field) const {
+    std::array<ScrollBar*, 3> bars{};
+    for (std::size_t i = 0; i < bars.size(); ++i)
+        bars[i] = findChild<ScrollBar*>(QStringLiteral("ScrollBar%1").arg(field.firstBar + i),
+                                        Qt::FindDirectChildrenOnly);
+    return bars;
+}
+
 BootConfiguration TForm1::ReadControls() const {
     BootConfiguration c;
-    c.BootDefault = RadioGroup1->ItemIndex();
-    c.SelectionDefault = RadioGroup2->ItemIndex() + 1;
-    c.EntryNames = {AnsiOf(Edit1), AnsiOf(Edit2), AnsiOf(Edit3), AnsiOf(Edit4)};
-    c.EntryPaths = {AnsiOf(Edit5), AnsiOf(Edit6), AnsiOf(Edit7), AnsiOf(Edit8)};
-    c.TextColor = ChannelsOf(ScrollBar1, ScrollBar2, ScrollBar3);
-    c.BackgroundColor = ChannelsOf(ScrollBar4, ScrollBar5, ScrollBar6);
+    for (const ChoiceField& field : kChoiceFields)
+        c.*field.value = GroupOf(field)->ItemIndex() + field.min;
+    for (const TextField& field : kTextFields)
+        for (std::size_t i = 0; i < kUserEntries; ++i)
+            (c.*field.texts)[i] = AnsiOf(EditOf(field, i));
+    for (const ColorField& field : kColorFields) {
+        const auto [red, green, blue] = BarsOf(field);
+        c.*field.color = ChannelsOf(red, green, blue);
+    }
     return c;
 }
 
 void TForm1::ShowConfiguration(const BootConfiguration& c) {
-    RadioGroup1->SetItemIndex(c.BootDefault);
-    RadioGroup2->SetItemIndex(c.SelectionDefault - 1);
-    for (std::size_t i = 0; i < kUserEntries; ++i) {
-        SetAnsi(NameEdit(i), c.EntryNames[i]);
-        SetAnsi(PathEdit(i), c.EntryPaths[i]);
+    for (const ChoiceField& field : kChoiceFields)
+        GroupOf(field)->SetItemIndex(c.*field.value - field.min);
+    for (const TextField& field : kTextFields)
+        for (std::size_t i = 0; i < kUserEntries; ++i)
+            SetAnsi(EditOf(field, i), (c.*field.texts)[i]);
+    for (const ColorField& field : kColorFields) {
+        const auto [red, green, blue] = BarsOf(field);
+        SetChannels(c.*field.color, red, green, blue);
     }
-    SetChannels(c.TextColor, ScrollBar1, ScrollBar2, ScrollBar3);
-    SetChannels(c.BackgroundColor, ScrollBar4, ScrollBar5, ScrollBar6);
 }
 
 void TForm1::Button1Click(QObject*) {

@@ -979,7 +979,7 @@
             return;
         }
         const script = document.createElement('script');
-        script.src = 'veltrane-core.js?v=3bc3c2045b17b738';
+        script.src = 'veltrane-core.js?v=e7e6abd9ccaf6ea4';
         script.addEventListener('error', () => coreFailed(sayCoreMissing));
         script.addEventListener('load', () => {
             if (typeof window.VeltraneCore !== 'function') {

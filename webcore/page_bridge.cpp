@@ -2,12 +2,11 @@
 #include "webcore/page_bridge.h"
 
 #include "errors/file_error.h"
-#include "errors/request_error.h"
-#include "format/ansi_code_page.h"
 #include "format/boot_configuration.h"
 #include "format/boot_ini_bytes.h"
 #include "format/boot_ini_parser.h"
 #include "format/card_path.h"
+#include "format/configuration_fields.h"
 #include "format/radio_arrangement.h"
 #include "format/screen_color.h"
 #include "format/text_rule.h"
@@ -17,55 +16,25 @@
 #include "words/warning_words.h"
 
 #include "json/configuration_json.h"
+#include "json/json_writer.h"
+#include "json/page_requests.h"
 #include <cerrno>
-#include <map>
-#include <optional>
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 #include <veltrane/config.h>
 
 namespace veltrane::page {
 
 namespace {
 
-using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
-
-void String(Writer& w, const std::string& text) {
-    w.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
-}
+using Writer = JsonWriter;
 
 template <typename Body> std::string Json(Body body) {
-    rapidjson::StringBuffer buffer;
-    Writer writer(buffer);
+    JsonWriter writer;
     body(writer);
-    return {buffer.GetString(), buffer.GetSize()};
+    return writer.Text();
 }
 
 std::string ErrorReply(const Error& error) {
     return "{\"error\":" + ErrorJson(error) + "}";
-}
-
-rapidjson::Document Parsed(std::string_view json) {
-    rapidjson::Document document;
-    document.Parse(json.data(), json.size());
-    if (document.HasParseError() || !document.IsObject())
-        throw RequestError("the request", "a JSON object");
-    return document;
-}
-
-std::string StringMember(const rapidjson::Document& document, const char* key) {
-    if (!document.HasMember(key) || !document[key].IsString())
-        throw RequestError(key, "a text");
-    return {document[key].GetString(), document[key].GetStringLength()};
-}
-
-int IntMember(const rapidjson::Document& document, const char* key, int min, int max) {
-    if (!document.HasMember(key) || !document[key].IsInt() || document[key].GetInt() < min ||
-        document[key].GetInt() > max)
-        throw RequestError(key,
-                           "a whole number " + std::to_string(min) + ".." + std::to_string(max));
-    return document[key].GetInt();
 }
 
 std::string CssColor(PlatformColor color) {
@@ -76,9 +45,9 @@ std::string CssColor(PlatformColor color) {
 void Preview(Writer& w, const ColorChannels& color) {
     w.StartObject();
     w.Key("color");
-    String(w, CssColor(PreviewColor(color)));
+    w.String(CssColor(PreviewColor(color)));
     w.Key("words");
-    String(w, words::PreviewColorText(PreviewColor(color)));
+    w.String(words::PreviewColorText(PreviewColor(color)));
     w.EndObject();
 }
 
@@ -118,28 +87,7 @@ std::string FolderKey(const std::vector<std::string>& folder) {
 // ({"name", "folder"}), or to null when it could not be listed. A folder it lacks is one to list.
 class ListedCard : public CardContents {
 public:
-    explicit ListedCard(const rapidjson::Document& request) {
-        if (!request.HasMember("folders") || !request["folders"].IsObject())
-            throw RequestError("folders", "an object of listings");
-        for (const auto& folder : request["folders"].GetObject()) {
-            const std::string key(folder.name.GetString(), folder.name.GetStringLength());
-            if (folder.value.IsNull()) {
-                listed_[key] = std::nullopt;
-                continue;
-            }
-            if (!folder.value.IsArray())
-                throw RequestError("folders[\"" + key + "\"]", "a list of entries or null");
-            std::vector<CardEntry>& entries = listed_[key].emplace();
-            for (const auto& entry : folder.value.GetArray()) {
-                if (!entry.IsObject() || !entry.HasMember("name") || !entry["name"].IsString() ||
-                    !entry.HasMember("folder") || !entry["folder"].IsBool())
-                    throw RequestError("folders[\"" + key + "\"]",
-                                       "entries of a name and a folder flag");
-                entries.push_back({{entry["name"].GetString(), entry["name"].GetStringLength()},
-                                   entry["folder"].GetBool()});
-            }
-        }
-    }
+    explicit ListedCard(CardListings listed) : listed_(std::move(listed)) {}
 
     const std::vector<CardEntry>* Entries(const std::vector<std::string>& folder) override {
         const auto listed = listed_.find(FolderKey(folder));
@@ -164,7 +112,7 @@ public:
     }
 
 private:
-    std::map<std::string, std::optional<std::vector<CardEntry>>> listed_;
+    CardListings listed_;
 };
 
 } // namespace
@@ -179,7 +127,7 @@ std::string Constants() {
         w.Key("entries");
         w.Int(kEntries);
         w.Key("user_entries");
-        w.Uint64(kUserEntries);
+        w.Uint(kUserEntries);
         w.Key("boot_selector");
         w.Int(kBootSelector);
         w.Key("text_height");
@@ -192,28 +140,28 @@ std::string PageWords() {
     return Json([](Writer& w) {
         w.StartObject();
         w.Key("caption");
-        String(w, VELTRANE_CAPTION);
+        w.String(VELTRANE_CAPTION);
         w.Key("entries");
         w.StartArray();
         for (int value = kBootSelector; value <= kEntries; ++value)
-            String(w, words::EntryDisplayName(value));
+            w.String(words::EntryDisplayName(value));
         w.EndArray();
         w.Key("boot_default_marks");
         w.StartArray();
         for (int value = kBootSelector; value <= kEntries; ++value)
-            String(w, words::BootDefaultMarkName(value));
+            w.String(words::BootDefaultMarkName(value));
         w.EndArray();
         w.Key("selection_default_marks");
         w.StartArray();
         for (int value = 1; value <= kEntries; ++value)
-            String(w, words::SelectionDefaultMarkName(value));
+            w.String(words::SelectionDefaultMarkName(value));
         w.EndArray();
         w.Key("edits");
         w.StartArray();
         for (const bool names : {true, false})
             for (std::size_t i = 1; i <= kUserEntries; ++i)
-                String(w, words::EditName(names ? NameOf(static_cast<int>(i))
-                                                : PathOf(static_cast<int>(i))));
+                w.String(words::EditName(names ? NameOf(static_cast<int>(i))
+                                               : PathOf(static_cast<int>(i))));
         w.EndArray();
         w.Key("done");
         w.String(words::kDone);
@@ -257,11 +205,11 @@ std::string Read(std::string_view bytes, const std::string& file) {
         return Json([&](Writer& w) {
             w.StartObject();
             w.Key("configuration");
-            const std::string json =
-                ConfigurationJson(parsed.configuration, warnings, {file, parsed.layout});
-            w.RawValue(json.data(), json.size(), rapidjson::kObjectType);
+            const std::string json = ConfigurationJson(parsed.configuration, warnings,
+                                                       {.file = file, .layout = parsed.layout});
+            w.RawObject(json);
             w.Key("notice");
-            String(w, words::BrokenTextsNotice(file, warnings));
+            w.String(words::BrokenTextsNotice(file, warnings));
             w.EndObject();
         });
     } catch (const BootIniFormatError& error) {
@@ -281,21 +229,23 @@ std::string Describe(std::string_view configuration) {
             w.StartObject();
             w.Key("bars");
             w.StartArray();
-            for (const ColorChannels& color : {c.TextColor, c.BackgroundColor}) {
-                String(w, words::BarValue(Channel::Red, color.Red));
-                String(w, words::BarValue(Channel::Green, color.Green));
-                String(w, words::BarValue(Channel::Blue, color.Blue));
-            }
+            // The bars in the order of their colours, red, green and blue each.
+            constexpr std::array<Channel, kChannels.size()> channels = {
+                Channel::Red, Channel::Green, Channel::Blue};
+            for (const ColorField& field : kColorFields)
+                for (std::size_t i = 0; i < kChannels.size(); ++i)
+                    w.String(words::BarValue(channels[i], (c.*field.color).*kChannels[i]));
             w.EndArray();
             w.Key("previews");
             w.StartArray();
-            Preview(w, c.TextColor);
-            Preview(w, c.BackgroundColor);
+            for (const ColorField& field : kColorFields)
+                Preview(w, c.*field.color);
             w.EndArray();
             w.Key("warnings");
             w.StartArray();
             for (const Warning& warning : Warnings(c))
-                String(w, words::Sentence(warning));
+                if (DisplayOf(warning.kind).onLine)
+                    w.String(words::Sentence(warning));
             w.EndArray();
             w.EndObject();
         });
@@ -306,11 +256,8 @@ std::string Describe(std::string_view configuration) {
 
 std::string Arrange(std::string_view group) {
     try {
-        const rapidjson::Document d = Parsed(group);
-        const auto rects = ArrangeRadioButtons(
-            IntMember(d, "count", 1, 64), IntMember(d, "columns", 1, 64),
-            IntMember(d, "width", 0, 1 << 16), IntMember(d, "height", 0, 1 << 16),
-            IntMember(d, "text_height", 1, 1024));
+        const RadioGroupRequest g = RadioGroupRequestFromJson(group);
+        const auto rects = ArrangeRadioButtons(g.count, g.columns, g.width, g.height, g.textHeight);
         return Json([&rects](Writer& w) {
             w.StartArray();
             for (const ButtonRect& r : rects) {
@@ -334,12 +281,8 @@ std::string Arrange(std::string_view group) {
 
 std::string WriteError(std::string_view failure) {
     try {
-        const rapidjson::Document d = Parsed(failure);
-        const std::string message = d.HasMember("message") && d["message"].IsString()
-                                        ? d["message"].GetString()
-                                        : std::string();
-        return ErrorJson(
-            FileError(BrowserFailure(StringMember(d, "name"), StringMember(d, "file"), message)));
+        const WriteFailureRequest f = WriteFailureRequestFromJson(failure);
+        return ErrorJson(FileError(BrowserFailure(f.name, f.file, f.message)));
     } catch (const Error& error) {
         return ErrorReply(error);
     }
@@ -347,18 +290,11 @@ std::string WriteError(std::string_view failure) {
 
 std::string CardCheck(std::string_view request) {
     try {
-        const rapidjson::Document d = Parsed(request);
-        const std::string root = StringMember(d, "root");
-        if (!d.HasMember("paths") || !d["paths"].IsArray() || d["paths"].Size() != kUserEntries)
-            throw RequestError("paths", "a list of " + std::to_string(kUserEntries) + " texts");
+        CardCheckRequest r = CardCheckRequestFromJson(request);
+        const std::string& root = r.root;
         BootConfiguration c = DefaultBootConfiguration();
-        for (std::size_t i = 0; i < kUserEntries; ++i) {
-            const auto& path = d["paths"][static_cast<rapidjson::SizeType>(i)];
-            if (!path.IsString())
-                throw RequestError("paths", "a list of " + std::to_string(kUserEntries) + " texts");
-            c.EntryPaths[i] = Utf8ToAnsi({path.GetString(), path.GetStringLength()});
-        }
-        ListedCard card(d);
+        c.EntryPaths = r.paths;
+        ListedCard card(std::move(r.folders));
         std::vector<std::vector<std::string>> unseen;
         const std::array<OnCard, kUserEntries> onCard = EntriesOnCard(c, card, &unseen);
         std::vector<std::string> toList;
@@ -379,17 +315,17 @@ std::string CardCheck(std::string_view request) {
                 else
                     w.Bool(onCard[i] == OnCard::Yes);
                 w.Key("words");
-                String(w, sentences[i]);
+                w.String(sentences[i]);
                 w.EndObject();
             }
             w.EndArray();
             w.Key("to_list");
             w.StartArray();
             for (const std::string& key : toList)
-                String(w, key);
+                w.String(key);
             w.EndArray();
             w.Key("card");
-            String(w, words::CardInUse(root, card.Files()));
+            w.String(words::CardInUse(root, card.Files()));
             w.EndObject();
         });
     } catch (const Error& error) {
@@ -399,19 +335,19 @@ std::string CardCheck(std::string_view request) {
 
 std::string CardComplete(std::string_view request) {
     try {
-        const rapidjson::Document d = Parsed(request);
-        ListedCard card(d);
-        const CardCompletion completion = CompleteOnCard(card, StringMember(d, "typed"));
+        CardCompleteRequest r = CardCompleteRequestFromJson(request);
+        ListedCard card(std::move(r.folders));
+        const CardCompletion completion = CompleteOnCard(card, r.typed);
         return Json([&](Writer& w) {
             w.StartObject();
             w.Key("proposals");
             w.StartArray();
             for (const std::string& proposal : completion.proposals)
-                String(w, proposal);
+                w.String(proposal);
             w.EndArray();
             w.Key("to_list");
             if (completion.toList && card.Unlisted(*completion.toList))
-                String(w, FolderKey(*completion.toList));
+                w.String(FolderKey(*completion.toList));
             else
                 w.Null();
             w.EndObject();

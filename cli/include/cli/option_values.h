@@ -14,6 +14,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// An entry min..max, and "menu" for the boot selector's own menu where min is kBootSelector.
+int ParseChoice(const std::string& option, const std::string& value, int min, int max);
 // "menu" for the boot selector's own menu, or an entry 1..8.
 int ParseBootDefault(const std::string& option, const std::string& value);
 // An entry 1..8.

@@ -14,6 +14,12 @@ class QLineEdit;
 class QPushButton;
 class QStringListModel;
 
+namespace veltrane {
+struct ChoiceField;
+struct ColorField;
+struct TextField;
+} // namespace veltrane
+
 namespace veltrane::ui {
 
 class CardWatch;
@@ -102,6 +108,10 @@ private:
     QCompleter* PathCompleter(std::size_t index);
     QLineEdit* NameEdit(std::size_t index) const;
     QLineEdit* PathEdit(std::size_t index) const;
+    // The controls of a field of the configuration, by the names its table gives them.
+    RadioGroup* GroupOf(const ChoiceField& field) const;
+    QLineEdit* EditOf(const TextField& field, std::size_t index) const;
+    std::array<ScrollBar*, 3> BarsOf(const ColorField& field) const;
 
     bool cardCheckDue_ = false;
     // A card the user named stays until forgotten; otherwise the file at hand's card counts.

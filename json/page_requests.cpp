@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: MIT
+#include "json/page_requests.h"
+
+#include "errors/request_error.h"
+#include "format/ansi_code_page.h"
+#include "json_reading.h"
+
+namespace veltrane {
+
+using namespace json_reading;
+
+namespace {
+
+CardListings ListingsOf(const rapidjson::Value& request) {
+    if (!request.HasMember("folders") || !request["folders"].IsObject())
+        throw RequestError("folders", "an object of listings");
+    CardListings listed;
+    for (const auto& folder : request["folders"].GetObject()) {
+        const std::string key = TextOf(folder.name);
+        if (folder.value.IsNull()) {
+            listed[key] = std::nullopt;
+            continue;
+        }
+        if (!folder.value.IsArray())
+            throw RequestError("folders[\"" + key + "\"]", "a list of entries or null");
+        std::vector<CardEntry>& entries = listed[key].emplace();
+        for (const auto& entry : folder.value.GetArray()) {
+            if (!entry.IsObject() || !entry.HasMember("name") || !entry["name"].IsString() ||
+                !entry.HasMember("folder") || !entry["folder"].IsBool())
+                throw RequestError("folders[\"" + key + "\"]",
+                                   "entries of a name and a folder flag");
+            entries.push_back({TextOf(entry["name"]), entry["folder"].GetBool()});
+        }
+    }
+    return listed;
+}
+
+} // namespace
+
+RadioGroupRequest RadioGroupRequestFromJson(std::string_view json) {
+    const rapidjson::Document d = ParsedObject(json);
+    const auto number = [&d](const char* key, unsigned min, unsigned max) {
+        return static_cast<int>(WholeNumberMember(d, key, min, max));
+    };
+    RadioGroupRequest group;
+    group.count = number("count", 1, 64);
+    group.columns = number("columns", 1, 64);
+    group.width = number("width", 0, 1 << 16);
+    group.height = number("height", 0, 1 << 16);
+    group.textHeight = number("text_height", 1, 1024);
+    return group;
+}
+
+WriteFailureRequest WriteFailureRequestFromJson(std::string_view json) {
+    const rapidjson::Document d = ParsedObject(json);
+    WriteFailureRequest failure;
+    if (d.HasMember("message") && d["message"].IsString())
+        failure.message = TextOf(d["message"]);
+    failure.name = TextMember(d, "name");
+    failure.file = TextMember(d, "file");
+    return failure;
+}
+
+CardCheckRequest CardCheckRequestFromJson(std::string_view json) {
+    const rapidjson::Document d = ParsedObject(json);
+    CardCheckRequest request;
+    request.root = TextMember(d, "root");
+    const auto wrongPaths = [] {
+        return RequestError("paths", "a list of " + std::to_string(kUserEntries) + " texts");
+    };
+    if (!d.HasMember("paths") || !d["paths"].IsArray() || d["paths"].Size() != kUserEntries)
+        throw wrongPaths();
+    for (std::size_t i = 0; i < kUserEntries; ++i) {
+        const auto& path = d["paths"][static_cast<rapidjson::SizeType>(i)];
+        if (!path.IsString())
+            throw wrongPaths();
+        request.paths[i] = Utf8ToAnsi(TextOf(path));
+    }
+    request.folders = ListingsOf(d);
+    return request;
+}
+
+CardCompleteRequest CardCompleteRequestFromJson(std::string_view json) {
+    const rapidjson::Document d = ParsedObject(json);
+    CardCompleteRequest request;
+    request.folders = ListingsOf(d);
+    request.typed = TextMember(d, "typed");
+    return request;
+}
+
+} // namespace veltrane

@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: MIT
+// The page's controls as web/index.html writes them, before the module comes: each field's
+// control, range and start value against the table of fields and the window's start values.
+#include "format/ansi_code_page.h"
+#include "format/configuration_fields.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <vector>
+
+namespace veltrane {
+
+void PrintTo(const ChoiceField& field, std::ostream* os) {
+    *os << field.json;
+}
+void PrintTo(const TextField& field, std::ostream* os) {
+    *os << field.json;
+}
+void PrintTo(const ColorField& field, std::ostream* os) {
+    *os << field.json;
+}
+
+namespace {
+
+using Attributes = std::map<std::string, std::string>;
+
+std::string Unescaped(std::string text) {
+    for (const auto& [entity, character] :
+         {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}})
+        for (std::size_t at; (at = text.find(entity)) != std::string::npos;)
+            text.replace(at, std::string_view(entity).size(), character);
+    return text;
+}
+
+// Every <input> of the page, in order, with its attributes.
+const std::vector<Attributes>& PageInputs() {
+    static const std::vector<Attributes> inputs = [] {
+        std::ifstream file(VELTRANE_WEB_DIR "/index.html");
+        std::stringstream html;
+        html << file.rdbuf();
+        const std::string text = html.str();
+        std::vector<Attributes> found;
+        const std::regex input(R"re(<input\b([^>]*)>)re");
+        const std::regex attribute(R"re(([A-Za-z][\w-]*)(?:="([^"]*)")?)re");
+        for (std::sregex_iterator i(text.begin(), text.end(), input), end; i != end; ++i) {
+            Attributes attributes;
+            const std::string inside = (*i)[1];
+            for (std::sregex_iterator a(inside.begin(), inside.end(), attribute); a != end; ++a)
+                attributes[(*a)[1]] = Unescaped((*a)[2]);
+            found.push_back(std::move(attributes));
+        }
+        return found;
+    }();
+    return inputs;
+}
+
+std::vector<Attributes> InputsWhere(const std::string& key, const std::string& value) {
+    std::vector<Attributes> found;
+    for (const Attributes& input : PageInputs())
+        if (input.contains(key) && input.at(key) == value)
+            found.push_back(input);
+    return found;
+}
+
+TEST(PageStartValuesTest, thePageIsRead) {
+    ASSERT_FALSE(PageInputs().empty()) << VELTRANE_WEB_DIR "/index.html";
+}
+
+class ChoiceStartTest : public testing::TestWithParam<ChoiceField> {};
+
+TEST_P(ChoiceStartTest, radiosCoverTheRangeWithTheStartValueChecked) {
+    const ChoiceField& field = GetParam();
+    const std::vector<Attributes> radios = InputsWhere("name", field.pageControl);
+    ASSERT_EQ(radios.size(), static_cast<std::size_t>(field.max - field.min + 1)) << field.json;
+    const int start = DefaultBootConfiguration().*field.value;
+    for (std::size_t i = 0; i < radios.size(); ++i) {
+        EXPECT_EQ(radios[i].at("type"), "radio") << field.json;
+        EXPECT_EQ(radios[i].at("value"), std::to_string(i)) << field.json;
+        EXPECT_EQ(radios[i].contains("checked"), static_cast<int>(i) == start - field.min)
+            << field.json << ": radio " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, ChoiceStartTest, testing::ValuesIn(kChoiceFields),
+                         [](const auto& info) { return std::string(info.param.json); });
+
+class TextStartTest : public testing::TestWithParam<TextField> {};
+
+TEST_P(TextStartTest, eachEntrysEditHoldsItsStartText) {
+    const TextField& field = GetParam();
+    const BootConfiguration defaults = DefaultBootConfiguration();
+    const auto& start = defaults.*field.texts;
+    for (std::size_t i = 0; i < kUserEntries; ++i) {
+        const std::string id = "Edit" + std::to_string(field.firstEdit + static_cast<int>(i));
+        const std::vector<Attributes> edits = InputsWhere("id", id);
+        ASSERT_EQ(edits.size(), 1u) << field.json << " of entry " << i + 1 << ": " << id;
+        EXPECT_EQ(edits[0].at("value"), AnsiToUtf8(start[i]))
+            << field.json << " of entry " << i + 1 << ": " << id;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, TextStartTest, testing::ValuesIn(kTextFields),
+                         [](const auto& info) { return std::string(info.param.json); });
+
+class ColorStartTest : public testing::TestWithParam<ColorField> {};
+
+TEST_P(ColorStartTest, eachChannelsBarHoldsItsStartValue) {
+    const ColorField& field = GetParam();
+    const ColorChannels start = DefaultBootConfiguration().*field.color;
+    for (std::size_t i = 0; i < kChannels.size(); ++i) {
+        const std::string id = "ScrollBar" + std::to_string(field.firstBar + static_cast<int>(i));
+        const std::vector<Attributes> bars = InputsWhere("id", id);
+        ASSERT_EQ(bars.size(), 1u) << field.json << "." << kChannelJson[i] << ": " << id;
+        EXPECT_EQ(bars[0].at("type"), "range") << id;
+        EXPECT_EQ(bars[0].at("min"), "0") << field.json << "." << kChannelJson[i];
+        EXPECT_EQ(bars[0].at("max"), std::to_string(kChannelMax))
+            << field.json << "." << kChannelJson[i];
+        EXPECT_EQ(bars[0].at("value"), std::to_string(start.*kChannels[i]))
+            << field.json << "." << kChannelJson[i] << ": " << id;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, ColorStartTest, testing::ValuesIn(kColorFields),
+                         [](const auto& info) { return std::string(info.param.json); });
+
+} // namespace
+} // namespace veltrane
