@@ -24,6 +24,7 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <veltrane/config.h>
 
 using namespace std::string_literals;
 
@@ -344,6 +345,14 @@ INSTANTIATE_TEST_SUITE_P(
                 std::nullopt}),
     [](const auto& info) { return info.param.name; });
 
+// The contrast warning of grey 16,16,16 on grey 17,17,17.
+Warning GreyOnGreyWarning() {
+    BootConfiguration c = DefaultBootConfiguration();
+    c.TextColor = {16, 16, 16};
+    c.BackgroundColor = {17, 17, 17};
+    return Warnings(c).at(0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     FileErrors, CliTest,
     testing::Values(
@@ -355,14 +364,14 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"fromMissingFile", Write({"--from", "missing.ini"}), 1,
                 "veltrane-cli: File not found: missing.ini does not exist.", std::nullopt},
         CliCase{"fromMalformedFile", Write({"--from", "bad.ini"}), 1,
-                "veltrane-cli: Not a boot.ini: at byte 1 of bad.ini, expected the selection "
-                "default entry letter (a..h), found 'z'",
+                "veltrane-cli: " +
+                    test::NotABootIniText("bad.ini", 1, Expected::SelectionDefaultLetter, 'z'),
                 std::nullopt, [](const TempDir& d) { Arrange(d, "bad.ini", "zz\r\n"); }},
         CliCase{"checkMalformed",
                 {"check", "bad.ini"},
                 1,
-                "veltrane-cli: Not a boot.ini: at byte 20 of bad.ini, expected the text "
-                "colour word (2 bytes), found the end of the file.",
+                "veltrane-cli: " +
+                    test::NotABootIniText("bad.ini", 20, Expected::WholeTextColorWord),
                 std::nullopt,
                 [](const TempDir& d) {
                     Arrange(d, "bad.ini", "ze\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
@@ -414,9 +423,7 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"checkUnreadableColours",
                 {"check", "grey.ini"},
                 0,
-                "veltrane-cli: warning: text and background colours are too close to read: "
-                "contrast 1.11:1, below 3.00:1 (WCAG 2 contrast ratio of the colours as the "
-                "device shows them)",
+                "veltrane-cli: " + words::CheckLine(GreyOnGreyWarning()),
                 std::nullopt,
                 [](const TempDir& d) {
                     // Grey 16,16,16 on grey 17,17,17.
@@ -426,8 +433,8 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"showMalformed",
                 {"show", "bad.ini"},
                 1,
-                "veltrane-cli: Not a boot.ini: at byte 0 of bad.ini, expected the boot "
-                "default entry letter (a..h, or z for the boot selector), found 'Z'",
+                "veltrane-cli: " +
+                    test::NotABootIniText("bad.ini", 0, Expected::BootDefaultLetter, 'Z'),
                 std::nullopt,
                 [](const TempDir& d) { Arrange(d, "bad.ini", "Ze\r\n"); }}),
     [](const auto& info) { return info.param.name; });
@@ -776,7 +783,7 @@ TEST(CliShowTest, helpAndVersion) {
     EXPECT_NE(help.out.find("veltrane-cli check boot.ini"), std::string::npos);
     const Outcome version = RunCli(dir.path(), {"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "veltrane-cli 1.5\n");
+    EXPECT_EQ(version.out, "veltrane-cli " VELTRANE_VERSION "\n");
 }
 
 } // namespace

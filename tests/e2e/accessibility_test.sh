@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the program under Xvfb with accessibility on, inside a D-Bus session of its own, and
 # checks the tree a screen reader reads through AT-SPI.
-# Usage: accessibility_test.sh VELTRANE VERSION
+# Usage: accessibility_test.sh VELTRANE VERSION VELTRANE_CLI
 set -euo pipefail
 
 veltrane=$1
@@ -20,4 +20,14 @@ mkdir -p "$work/card/GPMM"
 touch "$work/card/GPMM/GPFM.FXE" "$work/card/GPMM/PCLINK.FXE"
 HOME=$work QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$veltrane" --card "$work/card" 2>/dev/null &
 pid=$!
-VELTRANE_CARD="$work/card" VELTRANE_VERSION=$2 "$python" "$here/accessibility_tree.py"
+# The sentences the window should say, as veltrane-cli says them for the same values and card:
+# black on black, entry 3's file missing.
+"$3" write "$work/black.ini" --background-color 0,0,0 2>/dev/null
+sentences=$("$3" show --json --card "$work/card" "$work/black.ini")
+message() {
+    "$python" -c 'import json, sys
+print(next(w["message"] for w in json.load(sys.stdin)["warnings"] if w["kind"] == sys.argv[1]))' \
+        "$1" <<<"$sentences"
+}
+VELTRANE_CARD="$work/card" VELTRANE_VERSION=$2 VELTRANE_CONTRAST_SENTENCE=$(message unreadable_colors) \
+    VELTRANE_MISSING_SENTENCE=$(message not_on_card) "$python" "$here/accessibility_tree.py"

@@ -115,7 +115,7 @@ ok("nothing hidden in the tree")
 # The card named on the command line: its line, and each missing file's sentence heard once,
 # from its path edit's description.
 card = os.environ["VELTRANE_CARD"]
-missing = "Entry 3's file gp:\\gpmm\\comi.fxe is not on the card in %s." % card
+missing = os.environ["VELTRANE_MISSING_SENTENCE"]
 deadline = time.time() + 30
 paths = []
 while time.time() < deadline:
@@ -132,7 +132,7 @@ heard = [
     text
     for node in everything(window)
     for text in (node.name, node.description)
-    if "comi.fxe is not on the card" in text
+    if missing in text
 ]
 if len(heard) != 1:
     fail("the missing file is heard %d times: %r" % (len(heard), heard))
@@ -144,10 +144,7 @@ ok("the card: its line, and a missing file heard once")
 # veltrane-cli check use.
 for bar in bars[3:]:
     bar.queryValue().currentValue = 0
-expected = (
-    "Text and background colours are too close to read: contrast 1.00:1, below 3.00:1 "
-    "(WCAG 2 contrast ratio of the colours as the device shows them)."
-)
+expected = os.environ["VELTRANE_CONTRAST_SENTENCE"]
 deadline = time.time() + 30
 notes = []
 while time.time() < deadline:

@@ -49,9 +49,7 @@ TEST(ConfigurationJsonTest, holdsEveryValueAndTheFactsOfEachWarning) {
     EXPECT_EQ(json["warnings"][0]["facts"]["character"], 27);
     EXPECT_EQ(json["warnings"][1]["kind"], "unreadable_colors");
     EXPECT_EQ(json["warnings"][1]["facts"]["minimum"], 3.0);
-    EXPECT_EQ(json["warnings"][1]["message"],
-              "Text and background colours are too close to read: contrast 1.00:1, below "
-              "3.00:1 (WCAG 2 contrast ratio of the colours as the device shows them).");
+    EXPECT_EQ(json["warnings"][1]["message"], words::Sentence(Warnings(c).at(1)));
 }
 
 TEST(ConfigurationJsonTest, saysWhichEntriesAreOnTheCardWhereOneIsKnown) {

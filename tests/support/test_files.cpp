@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "test_files.h"
 
+#include "words/error_words.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +63,16 @@ TempDir::~TempDir() {
             fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
     }
     fs::remove_all(path_, ignored);
+}
+
+std::string NotABootIniText(const std::string& file, std::size_t offset, Expected expected,
+                            std::optional<unsigned char> found) {
+    FormatFacts facts{.offset = offset, .expected = expected};
+    if (found) {
+        facts.found = Found::Byte;
+        facts.byte = *found;
+    }
+    return words::ErrorBoxText(words::Message(BootIniFormatError(facts).InFile(file)));
 }
 
 std::string ReadBytes(const std::string& path) {

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "errors/format_error.h"
+
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,11 @@ std::string OddDefaultBootIni();
 // Parts of a file: its text part, its two colour words.
 std::string TextPartOf(const std::string& file, std::size_t length);
 std::string ColourWordsOf(const std::string& file);
+
+// What every face says of `file` when it is no boot.ini, as words/ words it: `expected` at
+// `offset`, where `found` is the byte there, or none for the end of the file.
+std::string NotABootIniText(const std::string& file, std::size_t offset, Expected expected,
+                            std::optional<unsigned char> found = std::nullopt);
 
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes, unsigned mode = 0644);

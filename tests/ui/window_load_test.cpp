@@ -5,6 +5,7 @@
 #include "format/boot_ini_parser.h"
 #include "format/screen_color.h"
 #include "modal_script.h"
+#include "test_files.h"
 #include "ui/Unit1.h"
 #include "ui/application.h"
 #include "ui/file_opening.h"
@@ -156,21 +157,25 @@ void TestWindowLoad::openThenSaveReproducesTheFile() {
 
 void TestWindowLoad::malformedFileKeepsEveryValue_data() {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<qulonglong>("offset");
+    QTest::addColumn<int>("expected"); // an Expected
+    QTest::addColumn<int>("found");    // the byte there, or -1 for the end of the file
     QTest::newRow("z as selection")
-        << QByteArray("zz\r\n")
-        << "Not a boot.ini: at byte 1 of %1, expected the selection default entry letter "
-           "(a..h), found 'z'";
-    QTest::newRow("colour words missing")
-        << QByteArray("ab\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n")
-        << "Not a boot.ini: at byte 20 of %1, expected the text colour word (2 bytes), found "
-           "the end of the file.";
+        << QByteArray("zz\r\n") << 1ull << int(Expected::SelectionDefaultLetter) << int{'z'};
+    QTest::newRow("colour words missing") << QByteArray("ab\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n")
+                                          << 20ull << int(Expected::WholeTextColorWord) << -1;
 }
 
 void TestWindowLoad::malformedFileKeepsEveryValue() {
     QFETCH(QByteArray, bytes);
-    QFETCH(QString, message);
+    QFETCH(qulonglong, offset);
+    QFETCH(int, expected);
+    QFETCH(int, found);
     const QString path = dir->filePath(QStringLiteral("bad.ini"));
+    const QString message = QString::fromStdString(test::NotABootIniText(
+        path.toStdString(), offset, static_cast<Expected>(expected),
+        found < 0 ? std::nullopt
+                  : std::optional<unsigned char>(static_cast<unsigned char>(found))));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
@@ -187,7 +192,7 @@ void TestWindowLoad::malformedFileKeepsEveryValue() {
     QTest::keyClick(form->Edit1, Qt::Key_O, Qt::ControlModifier);
     QVERIFY(script.finished());
     QCOMPARE(error.caption, QStringLiteral("Veltrane"));
-    QCOMPARE(error.text, message.arg(path));
+    QCOMPARE(error.text, message);
     QCOMPARE(error.icon, QMessageBox::Critical);
     QCOMPARE(ValuesOf(*form), before);
     QCOMPARE(form->SaveDialog1->FileName, saveStart);
@@ -314,8 +319,8 @@ void TestWindowLoad::droppedMalformedFileShowsItsErrorAfterTheDrop() {
     QTRY_VERIFY(script.finished());
     QCOMPARE(error.caption, QStringLiteral("Veltrane"));
     QCOMPARE(error.icon, QMessageBox::Critical);
-    QVERIFY2(error.text.startsWith(QStringLiteral("Not a boot.ini: at byte 1 of ") + path),
-             qPrintable(error.text));
+    QCOMPARE(error.text, QString::fromStdString(test::NotABootIniText(
+                             path.toStdString(), 1, Expected::SelectionDefaultLetter, 'z')));
     QCOMPARE(ValuesOf(*form), before);
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "format/ansi_code_page.h"
 #include "format/screen_color.h"
+#include "format/warnings.h"
 #include "modal_script.h"
 #include "ui/Unit1.h"
 #include "ui/application.h"
@@ -11,6 +12,7 @@
 #include "ui/warning_line.h"
 #include "ui/window_placement.h"
 #include "window_fixture.h"
+#include "words/warning_words.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -34,6 +36,7 @@
 #include <QTimer>
 #include <cmath>
 #include <memory>
+#include <veltrane/config.h>
 
 using namespace veltrane;
 using namespace veltrane::ui;
@@ -490,7 +493,7 @@ void TestMainWindow::labelsKeepTheirSizesWhereTheTextFits() {
 }
 
 void TestMainWindow::windowSettings() {
-    QCOMPARE(form->windowTitle(), QStringLiteral("Veltrane v1.5"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("Veltrane v" VELTRANE_VERSION));
     QCOMPARE(form->size(), QSize(580, 446));
     QCOMPARE(form->minimumSize(), form->maximumSize());
     const Qt::WindowFlags flags = form->windowFlags();
@@ -1113,9 +1116,9 @@ void TestMainWindow::contrastWarningShowsOnlyWhileColoursAreTooClose() {
     for (ScrollBar* bar : {form->ScrollBar4, form->ScrollBar5, form->ScrollBar6})
         bar->setValue(0);
     QVERIFY(form->ContrastWarning->isVisible());
-    const QString text = QStringLiteral(
-        "Text and background colours are too close to read: contrast 1.00:1, below 3.00:1 "
-        "(WCAG 2 contrast ratio of the colours as the device shows them).");
+    BootConfiguration blackOnBlack = DefaultBootConfiguration();
+    blackOnBlack.BackgroundColor = {0, 0, 0};
+    const QString text = QString::fromStdString(words::Sentence(Warnings(blackOnBlack).at(0)));
     QCOMPARE(form->ContrastWarning->text(), text);
     QAccessibleInterface* line = QAccessible::queryAccessibleInterface(form->ContrastWarning);
     QVERIFY(line);

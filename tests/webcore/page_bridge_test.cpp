@@ -72,8 +72,7 @@ TEST(PageBridgeTest, aFileThatIsNoBootIniComesBackAsAFormatError) {
     const nlohmann::json reply = nlohmann::json::parse(page::Read("zz\r\n", "bad.ini"));
     EXPECT_EQ(reply["error"]["kind"], "format");
     EXPECT_EQ(reply["error"]["message"],
-              "Not a boot.ini: at byte 1 of bad.ini, expected the selection default entry letter "
-              "(a..h), found 'z'");
+              test::NotABootIniText("bad.ini", 1, Expected::SelectionDefaultLetter, 'z'));
 }
 
 TEST(PageBridgeTest, describesBarsPreviewsAndWarningsOfTheValues) {
