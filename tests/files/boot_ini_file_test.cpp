@@ -73,6 +73,8 @@ TEST(WriteBootIniTest, removesLeftoversOfThisTargetOnly) {
     const std::vector<std::string> strangers = {
         ".veltrane-boot.ini-Ab3xZ.tmp",   // one character short
         ".veltrane-other.ini-Ab3xZ9.tmp", // another target's
+        ".veltrane-card.ini-Ab3xZ9.tmp",  // another target's, of the same length
+        ".veltrane-boot.inX-Ab3xZ9.tmp",  // ours but for one character of the head
         ".veltrane-boot.ini-Ab3x_9.tmp",  // not our alphabet
         "boot.ini.tmp"};
     const std::string leftover = kDefaultFile.substr(0, 30); // a save killed while writing
@@ -176,16 +178,22 @@ struct ReplacedCase {
     friend void PrintTo(const ReplacedCase& c, std::ostream* os) { *os << c.name; }
 };
 
-// Fails the look at the file's content with EMFILE, as too few descriptors left would.
-class NoDescriptorLeft final : public test::ForwardingFileSystem {
+// Fails the look at the file's content with `error`: EMFILE as too few descriptors left would,
+// EACCES as a file the user may not read would, whoever runs the tests.
+class FailedLook final : public test::ForwardingFileSystem {
 public:
+    explicit FailedLook(int error) : error_(error) {}
+
     int OpenAt(int dir, const std::string& name, int flags, mode_t mode, int& fd) override {
         if (name == "boot.ini" && (flags & O_ACCMODE) == O_RDONLY && !(flags & O_PATH)) {
             fd = -1;
-            return EMFILE;
+            return error_;
         }
         return ForwardingFileSystem::OpenAt(dir, name, flags, mode, fd);
     }
+
+private:
+    int error_;
 };
 
 FileFacts Unread(int error) {
@@ -248,7 +256,10 @@ INSTANTIATE_TEST_SUITE_P(
                      true, Replaced::Unreadable, Unread(EACCES)},
         ReplacedCase{"tooFewDescriptors", [](const std::string& p) { Bytes(p, kDefaultFile); },
                      false, Replaced::Unreadable, Unread(EMFILE),
-                     [] { return std::make_unique<NoDescriptorLeft>(); }}),
+                     [] { return std::make_unique<FailedLook>(EMFILE); }},
+        ReplacedCase{"readRefused", [](const std::string& p) { Bytes(p, kDefaultFile); }, false,
+                     Replaced::Unreadable, Unread(EACCES),
+                     [] { return std::make_unique<FailedLook>(EACCES); }}),
     [](const auto& info) { return info.param.name; });
 
 // Another program's write lease keeps readers out: the file could not be read, and is no

@@ -84,6 +84,11 @@ INSTANTIATE_TEST_SUITE_P(
                     PathCase{"atTheRoot", "gp:\\game.FXE", OnCard::Yes},
                     PathCase{"twoFoldersDown", "gp:\\gpmm\\emu\\snes.fxe", OnCard::Yes},
                     PathCase{"missingFile", "gp:\\gpmm\\comi.fxe", OnCard::No},
+                    // A name matches whole: neither a start of it nor more than it is found.
+                    PathCase{"startOfANameOnTheCard", "gp:\\gpmm\\pclink", OnCard::No},
+                    PathCase{"startInTheCardsSpelling", "gp:\\GPMM\\PcLink", OnCard::No},
+                    PathCase{"aNameOnTheCardAndMore", "gp:\\gpmm\\pclink.fxe.old", OnCard::No},
+                    PathCase{"theCardsSpellingAndMore", "gp:\\GPMM\\PcLink.FXEx", OnCard::No},
                     PathCase{"missingFolder", "gp:\\games\\snes.fxe", OnCard::No},
                     PathCase{"fileWhereAFolderIsExpected", "gp:\\readme.txt\\x.fxe", OnCard::No},
                     PathCase{"folderWhereAFileIsExpected", "gp:\\gpmm\\emu", OnCard::No},
@@ -114,9 +119,42 @@ TEST(CardLookupTest, anUnlistedFolderIsUnknownAndNamed) {
     EXPECT_EQ(lookup.toList, (std::vector<std::string>{"GPMM", "Emu"}));
 }
 
+struct FoldCase {
+    const char* name;
+    std::string text, folded;
+
+    friend void PrintTo(const FoldCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class NameFoldingTest : public testing::TestWithParam<FoldCase> {};
+
+TEST_P(NameFoldingTest, foldsTheLettersOfWindows1252Only) {
+    EXPECT_EQ(FoldedName(GetParam().text), GetParam().folded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NameFoldingTest,
+    testing::Values(FoldCase{"ascii", "GPMM X.fxe", "gpmm x.fxe"},
+                    FoldCase{"accentedCapitals", "\u00c0\u00c9\u00d6\u00d8\u00de",
+                             "\u00e0\u00e9\u00f6\u00f8\u00fe"},
+                    FoldCase{"outsideLatin1", "\u0160\u0152\u017d\u0178",
+                             "\u0161\u0153\u017e\u00ff"},
+                    // Among the capitals of Latin-1 stands a sign, not a letter.
+                    FoldCase{"multiplicationSign", "2\u00d73", "2\u00d73"},
+                    FoldCase{"smallLettersStay", "\u00e9\u00f7\u00ff", "\u00e9\u00f7\u00ff"},
+                    FoldCase{"windows1252Bytes", "\xC9MU\xD7", "\u00e9mu\u00d7"}),
+    [](const auto& info) { return info.param.name; });
+
 TEST(CardLookupTest, namesFoldAsWindows1252LettersDo) {
     EXPECT_EQ(FoldedName("\u00c9MU \u0160\u0152\u017d\u0178 X"),
               "\u00e9mu \u0161\u0153\u017e\u00ff x");
+    // × is no capital of ÷: a file named with one is not found by a path with the other.
+    MemoryCard signs;
+    signs.folders[{}] = {{"2\u00f73.fxe", false}};
+    EXPECT_EQ(LookUpOnCard(signs, *CardPathNames("gp:\\2\xD7"
+                                                 "3.fxe"))
+                  .answer,
+              OnCard::No);
     // Windows-1252 bytes in the path meet UTF-8 names on the card.
     MemoryCard card;
     card.folders[{}] = {{"\u00c9mu.fxe", false}};
