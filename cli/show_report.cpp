@@ -6,9 +6,9 @@
 #include "format/boot_ini_encoding.h"
 #include "format/configuration_fields.h"
 #include "format/warnings.h"
+#include "json/configuration_json.h"
 #include "words/value_words.h"
 
-#include "json/configuration_json.h"
 #include <cstdio>
 #include <sstream>
 

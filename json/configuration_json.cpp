@@ -7,12 +7,12 @@
 #include "format/configuration_fields.h"
 #include "format/screen_color.h"
 #include "format/text_rule.h"
+#include "json/json_writer.h"
 #include "json_reading.h"
 #include "words/error_words.h"
 #include "words/value_words.h"
 #include "words/warning_words.h"
 
-#include "json/json_writer.h"
 #include <cmath>
 
 namespace veltrane {

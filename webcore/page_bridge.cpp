@@ -11,13 +11,13 @@
 #include "format/screen_color.h"
 #include "format/text_rule.h"
 #include "format/warnings.h"
+#include "json/configuration_json.h"
+#include "json/json_writer.h"
+#include "json/page_requests.h"
 #include "words/opening_words.h"
 #include "words/value_words.h"
 #include "words/warning_words.h"
 
-#include "json/configuration_json.h"
-#include "json/json_writer.h"
-#include "json/page_requests.h"
 #include <cerrno>
 #include <veltrane/config.h>
 

@@ -3,11 +3,11 @@
 // JSON to a configuration for every layout case, with the field at fault named.
 #include "errors/request_error.h"
 #include "format/warnings.h"
+#include "json/configuration_json.h"
 #include "layout_cases.h"
 #include "words/error_words.h"
 #include "words/warning_words.h"
 
-#include "json/configuration_json.h"
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

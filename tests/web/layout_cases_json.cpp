@@ -4,9 +4,9 @@
 // rule), the same in the core's JSON shape, and the exact bytes of its boot.ini.
 #include "format/ansi_code_page.h"
 #include "format/text_rule.h"
+#include "json/configuration_json.h"
 #include "layout_cases.h"
 
-#include "json/configuration_json.h"
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
