@@ -7,6 +7,7 @@
 #include "format/configuration_fields.h"
 #include "format/warnings.h"
 #include "json/configuration_json.h"
+#include "json/json_writer.h"
 #include "words/value_words.h"
 
 #include <cstdio>
@@ -69,7 +70,8 @@ std::string TextReport(const std::string& file, const ParsedBootIni& parsed) {
 std::string JsonReport(const std::string& file, const ParsedBootIni& parsed,
                        const std::optional<std::array<OnCard, kUserEntries>>& onCard,
                        const std::vector<Warning>& warnings) {
-    return ConfigurationJson(parsed.configuration, warnings, {file, parsed.layout, onCard}, true) +
+    return PrettyJson(
+               ConfigurationJson(parsed.configuration, warnings, {file, parsed.layout, onCard})) +
            "\n";
 }
 

@@ -248,9 +248,8 @@ std::string TextFrom(const rapidjson::Value& entry, const char* key, const std::
 } // namespace
 
 std::string ConfigurationJson(const BootConfiguration& configuration,
-                              const std::vector<Warning>& warnings, const JsonSource& source,
-                              bool pretty) {
-    JsonWriter writer(pretty);
+                              const std::vector<Warning>& warnings, const JsonSource& source) {
+    JsonWriter writer;
     Shape(writer).Configuration(configuration, warnings, source);
     return writer.Text();
 }

@@ -3,7 +3,7 @@
 
 #include "format/ansi_code_page.h"
 
-#include <optional>
+#include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -28,72 +28,64 @@ std::string ValidUtf8(std::string_view text) {
 
 struct JsonWriter::Output {
     rapidjson::StringBuffer buffer;
-    std::optional<rapidjson::Writer<rapidjson::StringBuffer>> plain;
-    std::optional<rapidjson::PrettyWriter<rapidjson::StringBuffer>> pretty;
-
-    // The two writers share no base with these calls, so each call goes to the one in use.
-    template <typename Call> void To(Call call) {
-        if (pretty)
-            call(*pretty);
-        else
-            call(*plain);
-    }
+    rapidjson::Writer<rapidjson::StringBuffer> writer{buffer};
 };
 
-JsonWriter::JsonWriter(bool pretty) : output_(std::make_unique<Output>()) {
-    if (pretty) {
-        output_->pretty.emplace(output_->buffer);
-        output_->pretty->SetIndent(' ', 2);
-    } else {
-        output_->plain.emplace(output_->buffer);
-    }
-}
+JsonWriter::JsonWriter() : output_(std::make_unique<Output>()) {}
 
 JsonWriter::~JsonWriter() = default;
 
 void JsonWriter::StartObject() {
-    output_->To([](auto& w) { w.StartObject(); });
+    output_->writer.StartObject();
 }
 void JsonWriter::EndObject() {
-    output_->To([](auto& w) { w.EndObject(); });
+    output_->writer.EndObject();
 }
 void JsonWriter::StartArray() {
-    output_->To([](auto& w) { w.StartArray(); });
+    output_->writer.StartArray();
 }
 void JsonWriter::EndArray() {
-    output_->To([](auto& w) { w.EndArray(); });
+    output_->writer.EndArray();
 }
 void JsonWriter::Key(std::string_view key) {
-    output_->To(
-        [key](auto& w) { w.Key(key.data(), static_cast<rapidjson::SizeType>(key.size())); });
+    output_->writer.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
 }
 void JsonWriter::String(std::string_view text) {
     const std::string valid = ValidUtf8(text);
-    output_->To([&valid](auto& w) {
-        w.String(valid.data(), static_cast<rapidjson::SizeType>(valid.size()));
-    });
+    output_->writer.String(valid.data(), static_cast<rapidjson::SizeType>(valid.size()));
 }
 void JsonWriter::Int(std::int64_t value) {
-    output_->To([value](auto& w) { w.Int64(value); });
+    output_->writer.Int64(value);
 }
 void JsonWriter::Uint(std::uint64_t value) {
-    output_->To([value](auto& w) { w.Uint64(value); });
+    output_->writer.Uint64(value);
 }
 void JsonWriter::Double(double value) {
-    output_->To([value](auto& w) { w.Double(value); });
+    output_->writer.Double(value);
 }
 void JsonWriter::Bool(bool value) {
-    output_->To([value](auto& w) { w.Bool(value); });
+    output_->writer.Bool(value);
 }
 void JsonWriter::Null() {
-    output_->To([](auto& w) { w.Null(); });
+    output_->writer.Null();
 }
 void JsonWriter::RawObject(std::string_view json) {
-    output_->To([json](auto& w) { w.RawValue(json.data(), json.size(), rapidjson::kObjectType); });
+    output_->writer.RawValue(json.data(), json.size(), rapidjson::kObjectType);
 }
 
 std::string JsonWriter::Text() const {
     return {output_->buffer.GetString(), output_->buffer.GetSize()};
+}
+
+std::string PrettyJson(std::string_view json) {
+    rapidjson::Document document;
+    // Full precision: every number reads back as the very value written.
+    document.Parse<rapidjson::kParseFullPrecisionFlag>(json.data(), json.size());
+    rapidjson::StringBuffer buffer;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+    writer.SetIndent(' ', 2);
+    document.Accept(writer);
+    return {buffer.GetString(), buffer.GetSize()};
 }
 
 } // namespace veltrane

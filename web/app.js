@@ -979,7 +979,7 @@
             return;
         }
         const script = document.createElement('script');
-        script.src = 'veltrane-core.js?v=e7e6abd9ccaf6ea4';
+        script.src = 'veltrane-core.js?v=827291e2a70d3fb2';
         script.addEventListener('error', () => coreFailed(sayCoreMissing));
         script.addEventListener('load', () => {
             if (typeof window.VeltraneCore !== 'function') {

@@ -26,9 +26,9 @@ struct JsonSource {
     std::optional<std::array<OnCard, kUserEntries>> onCard{};
 };
 
+// Compact; PrettyJson (json/json_writer.h) indents it for people.
 std::string ConfigurationJson(const BootConfiguration& configuration,
-                              const std::vector<Warning>& warnings, const JsonSource& source = {},
-                              bool pretty = false);
+                              const std::vector<Warning>& warnings, const JsonSource& source = {});
 
 // The values a JSON object of that shape sets: boot_default.value, selection_default.value,
 // the names and paths of entries 1..4, and the channels of text_color and background_color.

@@ -13,8 +13,7 @@ namespace veltrane {
 // becomes U+FFFD.
 class JsonWriter {
 public:
-    // `pretty`: indented by two spaces, for people reading a script's output.
-    explicit JsonWriter(bool pretty = false);
+    JsonWriter();
     ~JsonWriter();
     JsonWriter(const JsonWriter&) = delete;
     JsonWriter& operator=(const JsonWriter&) = delete;
@@ -39,5 +38,9 @@ private:
     struct Output;
     std::unique_ptr<Output> output_;
 };
+
+// The same JSON indented by two spaces, for people reading a script's output. Apart, so that
+// the page, which never asks for it, carries none of it.
+std::string PrettyJson(std::string_view json);
 
 } // namespace veltrane
