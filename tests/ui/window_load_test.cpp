@@ -14,6 +14,7 @@
 #include "ui/scroll_bar.h"
 #include "ui/shape.h"
 #include "window_fixture.h"
+#include "words/warning_words.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -298,7 +299,7 @@ void TestWindowLoad::contextMenuOpensAndMakes() {
     script.then(CloseBox(done));
     ChooseFromMenu(QStringLiteral("Make boot.ini\u2026"));
     QVERIFY(script.finished());
-    QCOMPARE(done.text, QStringLiteral("Done."));
+    QCOMPARE(done.text, QString::fromLatin1(words::kDone));
     QCOMPARE(ReadFile(copy), ReadFile(path));
 }
 

@@ -1248,7 +1248,7 @@ void TestMainWindow::confirmWritesAndSaysDone() {
     const QString path = dir->filePath(QStringLiteral("boot.ini"));
     const SeenBox done = MakeBootIni(*form, path);
     QCOMPARE(ReadFile(path), DefaultFile());
-    QCOMPARE(done.text, QStringLiteral("Done."));
+    QCOMPARE(done.text, QString::fromLatin1(words::kDone));
     QCOMPARE(done.caption, QStringLiteral("!"));
     QCOMPARE(done.icon, QMessageBox::NoIcon);
     QCOMPARE(done.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -1364,7 +1364,7 @@ void TestMainWindow::existingBootIniReplacedWithoutQuestion() {
     script.then(CloseBox(done)); // a question here would fail the checks below
     form->Button1->click();
     QVERIFY(script.finished());
-    QCOMPARE(done.text, QStringLiteral("Done."));
+    QCOMPARE(done.text, QString::fromLatin1(words::kDone));
     QCOMPARE(ReadFile(path), DefaultFile());
 }
 
@@ -1419,7 +1419,7 @@ void TestMainWindow::fileThatIsNoBootIniReplacedOnlyOnYes() {
     QVERIFY(applicationModal);
     if (answer == QMessageBox::Yes) {
         QVERIFY(script.finished());
-        QCOMPARE(done.text, QStringLiteral("Done."));
+        QCOMPARE(done.text, QString::fromLatin1(words::kDone));
         QCOMPARE(ReadFile(path), DefaultFile());
     } else {
         QVERIFY(!somethingElseShown);
@@ -1461,7 +1461,7 @@ void TestMainWindow::missingFolderShowsErrorAndKeepsValues() {
     again.then(CloseBox(done));
     form->Button1->click();
     QVERIFY(again.finished());
-    QCOMPARE(done.text, QStringLiteral("Done."));
+    QCOMPARE(done.text, QString::fromLatin1(words::kDone));
     QVERIFY(ReadFile(path).startsWith("fb\r\nGPFM 1.5b\r\nChanged\r\n"));
 }
 
