@@ -345,6 +345,11 @@ INSTANTIATE_TEST_SUITE_P(
                 std::nullopt}),
     [](const auto& info) { return info.param.name; });
 
+// What veltrane-cli says of a file it could not read or write.
+std::string FileErrorLine(const FileFacts& facts) {
+    return "veltrane-cli: " + words::ErrorBoxText(words::Message(FileError(facts)));
+}
+
 // The contrast warning of grey 16,16,16 on grey 17,17,17.
 Warning GreyOnGreyWarning() {
     BootConfiguration c = DefaultBootConfiguration();
@@ -359,10 +364,13 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"missingFolder",
                 {"write", "nowhere/out.ini"},
                 1,
-                "veltrane-cli: Invalid file name: the folder nowhere does not exist.",
+                FileErrorLine(
+                    {.step = FileStep::ReachFolder, .osError = ENOENT, .file = "nowhere/out.ini"}),
                 std::nullopt},
         CliCase{"fromMissingFile", Write({"--from", "missing.ini"}), 1,
-                "veltrane-cli: File not found: missing.ini does not exist.", std::nullopt},
+                FileErrorLine(
+                    {.step = FileStep::OpenForReading, .osError = ENOENT, .file = "missing.ini"}),
+                std::nullopt},
         CliCase{"fromMalformedFile", Write({"--from", "bad.ini"}), 1,
                 "veltrane-cli: " +
                     test::NotABootIniText("bad.ini", 1, Expected::SelectionDefaultLetter, 'z'),
@@ -379,13 +387,17 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"checkNamedPipe",
                 {"check", "pipe.ini"},
                 1,
-                "veltrane-cli: File access denied: pipe.ini is a named pipe, not a regular file.",
+                FileErrorLine({.problem = FileProblem::NotRegular,
+                               .file = "pipe.ini",
+                               .special = SpecialFile::NamedPipe}),
                 std::nullopt,
                 [](const TempDir& d) { ::mkfifo((d / "pipe.ini").c_str(), 0666); }},
         CliCase{"checkSocket",
                 {"check", "sock.ini"},
                 1,
-                "veltrane-cli: File access denied: sock.ini is a socket, not a regular file.",
+                FileErrorLine({.problem = FileProblem::NotRegular,
+                               .file = "sock.ini",
+                               .special = SpecialFile::Socket}),
                 std::nullopt,
                 [](const TempDir& d) {
                     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
