@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, JsonRoundTripTest, testing::ValuesIn(test::Lay
 struct RequestCase {
     const char* name;
     std::function<void(nlohmann::json&)> spoil;
-    std::string message;
+    std::string field, expected; // what the error names; words/ says the rest
 
     friend void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -133,7 +133,8 @@ TEST_P(MalformedRequestTest, namesTheFieldAtFault) {
         FAIL() << "accepted";
     } catch (const RequestError& error) {
         EXPECT_EQ(error.kind(), ErrorKind::Request);
-        EXPECT_EQ(words::Message(error), GetParam().message);
+        EXPECT_EQ(error.field(), GetParam().field);
+        EXPECT_EQ(error.expected(), GetParam().expected);
     }
 }
 
@@ -141,21 +142,16 @@ INSTANTIATE_TEST_SUITE_P(
     Requests, MalformedRequestTest,
     testing::Values(
         RequestCase{"channelTooLarge", [](nlohmann::json& j) { j["text_color"]["green"] = 32; },
-                    "The page's request is not one the core reads: text_color.green should be "
-                    "a whole number 0..31"},
+                    "text_color.green", "a whole number 0..31"},
         RequestCase{"selectionDefaultZero",
                     [](nlohmann::json& j) { j["selection_default"]["value"] = 0; },
-                    "The page's request is not one the core reads: selection_default.value "
-                    "should be a whole number 1..8"},
+                    "selection_default.value", "a whole number 1..8"},
         RequestCase{"nameMissing", [](nlohmann::json& j) { j["entries"][2].erase("name"); },
-                    "The page's request is not one the core reads: entries[2].name should be "
-                    "present"},
+                    "entries[2].name", "present"},
         RequestCase{"pathNotText", [](nlohmann::json& j) { j["entries"][0]["path"] = 7; },
-                    "The page's request is not one the core reads: entries[0].path should be a "
-                    "text"},
+                    "entries[0].path", "a text"},
         RequestCase{"notAnObject", [](nlohmann::json& j) { j = nlohmann::json::array(); },
-                    "The page's request is not one the core reads: the request should be a "
-                    "JSON object"}),
+                    "the request", "a JSON object"}),
     [](const auto& info) { return info.param.name; });
 
 } // namespace

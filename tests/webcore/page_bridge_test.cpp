@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The page's bridge called by name, as the page calls the module: JSON in, JSON out, and
 // failures that cross by the name of their kind with the window's words.
+#include "errors/file_error.h"
+#include "errors/request_error.h"
 #include "layout_cases.h"
 #include "test_files.h"
 #include "webcore/page_bridge.h"
+#include "words/error_words.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -32,6 +36,11 @@ TEST(PageBridgeTest, defaultsAreTheWindowsStartValues) {
     EXPECT_EQ(defaults["warnings"], nlohmann::json::array());
 }
 
+// An error as the window's box says it.
+std::string BoxText(const Error& error) {
+    return words::ErrorBoxText(words::Message(error));
+}
+
 struct FailureCase {
     const char* name;
     std::string request;
@@ -57,15 +66,19 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FailureCase{"permissionDenied",
                     R"({"name": "NotAllowedError", "file": "boot.ini", "message": "no"})", "file",
-                    5, "File access denied: you have no permission to write boot.ini."},
+                    5, BoxText(FileError(EACCES, FileStep::OpenForWriting, "boot.ini"))},
         // A full card in a browser is a QuotaExceededError: the window would say "Disk full".
         FailureCase{"cardFull", R"({"name": "QuotaExceededError", "file": "boot.ini"})", "file",
-                    101, "Disk full: there is no space left on the disk for boot.ini."},
+                    101, BoxText(FileError(ENOSPC, FileStep::Write, "boot.ini"))},
         FailureCase{"anythingElse",
                     R"({"name": "UnknownError", "file": "boot.ini", "message": "It broke"})",
-                    "file", 1117, "I/O error 1117: It broke while writing boot.ini."},
+                    "file", 1117,
+                    BoxText(FileError({.problem = FileProblem::Described,
+                                       .step = FileStep::Write,
+                                       .file = "boot.ini",
+                                       .detail = "It broke"}))},
         FailureCase{"malformedRequest", R"({"file": "boot.ini"})", "request", 0,
-                    "The page's request is not one the core reads: name should be a text."}),
+                    BoxText(RequestError("name", "a text"))}),
     [](const auto& info) { return info.param.name; });
 
 TEST(PageBridgeTest, aFileThatIsNoBootIniComesBackAsAFormatError) {
@@ -242,15 +255,12 @@ INSTANTIATE_TEST_SUITE_P(
     Requests, PageCardRequestTest,
     testing::Values(
         CardRequestCase{"threePaths", R"({"paths": ["", "", ""], "root": "c", "folders": {}})",
-                        "The page's request is not one the core reads: paths should be a list of "
-                        "4 texts."},
+                        BoxText(RequestError("paths", "a list of 4 texts"))},
         CardRequestCase{
             "anEntryWithoutItsKind", R"({"typed": "gp:\\", "folders": {"": [{"name": "a"}]}})",
-            "The page's request is not one the core reads: folders[\"\"] should be entries "
-            "of a name and a folder flag."},
+            BoxText(RequestError("folders[\"\"]", "entries of a name and a folder flag"))},
         CardRequestCase{"noListings", R"({"typed": "gp:\\"})",
-                        "The page's request is not one the core reads: folders should be an "
-                        "object of listings."}),
+                        BoxText(RequestError("folders", "an object of listings"))}),
     [](const auto& info) { return info.param.name; });
 
 } // namespace
