@@ -4,6 +4,7 @@
 #include "errors/file_error.h"
 #include "format/boot_configuration.h"
 #include "format/boot_ini_bytes.h"
+#include "format/boot_ini_parser.h"
 #include "format/warnings.h"
 #include "test_files.h"
 #include "words/error_words.h"
@@ -350,6 +351,11 @@ std::string FileErrorLine(const FileFacts& facts) {
     return "veltrane-cli: " + words::ErrorBoxText(words::Message(FileError(facts)));
 }
 
+// The values of the file kEscapeInName1.
+BootConfiguration EscapeInName1() {
+    return ParseBootIni(kEscapeInName1).configuration;
+}
+
 // The contrast warning of grey 16,16,16 on grey 17,17,17.
 Warning GreyOnGreyWarning() {
     BootConfiguration c = DefaultBootConfiguration();
@@ -410,20 +416,21 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"writeOverAFolder",
                 {"write", "card"},
                 1,
-                "veltrane-cli: File access denied: card is a folder.",
+                FileErrorLine({.step = FileStep::Inspect, .osError = EISDIR, .file = "card"}),
                 std::nullopt,
                 [](const TempDir& d) { ::mkdir((d / "card").c_str(), 0777); }},
         CliCase{"fileNameWithAControlCharacter",
                 {"show", "a\x1B[2Jb.ini"},
                 1,
-                "veltrane-cli: File not found: a\\x1B[2Jb.ini does not exist.",
+                // The name as the terminal gets it: its control character escaped.
+                FileErrorLine({.step = FileStep::OpenForReading,
+                               .osError = ENOENT,
+                               .file = "a\\x1B[2Jb.ini"}),
                 std::nullopt},
         CliCase{"checkControlCharacters",
                 {"check", "ctl.ini"},
                 0,
-                "veltrane-cli: warning: the name of entry 1: the control character U+001B is not "
-                "allowed; the window shows it changed, and veltrane-cli writes it back only with "
-                "a new value",
+                "veltrane-cli: " + words::CheckLine(Warnings(EscapeInName1()).at(0)),
                 std::nullopt,
                 [](const TempDir& d) { Arrange(d, "ctl.ini", kEscapeInName1); }},
         CliCase{"checkWellFormed",

@@ -12,6 +12,7 @@
 #include "ui/warning_line.h"
 #include "ui/window_placement.h"
 #include "window_fixture.h"
+#include "words/error_words.h"
 #include "words/warning_words.h"
 
 #include <QAccessible>
@@ -34,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
 #include <cmath>
 #include <memory>
 #include <veltrane/config.h>
@@ -1444,8 +1446,10 @@ void TestMainWindow::missingFolderShowsErrorAndKeepsValues() {
     }
     QVERIFY(!doneShown);
     QCOMPARE(error.caption, QStringLiteral("Veltrane"));
-    QCOMPARE(error.text, QStringLiteral("Invalid file name: the folder %1 does not exist.")
-                             .arg(dir->filePath(QStringLiteral("no such folder"))));
+    QCOMPARE(error.text, QString::fromStdString(words::ErrorBoxText(words::Message(
+                             FileError({.step = FileStep::ReachFolder,
+                                        .osError = ENOENT,
+                                        .file = QFile::encodeName(missing).toStdString()})))));
     QCOMPARE(error.icon, QMessageBox::Critical);
     QCOMPARE(error.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(error.applicationModal);
