@@ -5,9 +5,11 @@
 #include "format/boot_configuration.h"
 #include "format/boot_ini_bytes.h"
 #include "format/boot_ini_parser.h"
+#include "format/text_rule.h"
 #include "format/warnings.h"
 #include "test_files.h"
 #include "words/error_words.h"
+#include "words/text_words.h"
 #include "words/warning_words.h"
 
 #include <cctype>
@@ -106,6 +108,23 @@ std::string WithName1(const std::string& name1) {
 
 // Entry 1's name would retitle and clear a terminal.
 const std::string kEscapeInName1 = WithName1("\x1B]0;PWNED\x07\x1B[2J");
+
+// The values of the file kEscapeInName1.
+BootConfiguration EscapeInName1() {
+    return ParseBootIni(kEscapeInName1).configuration;
+}
+
+// A byte Windows-1252 leaves undefined in entry 4's path.
+BootConfiguration UndefinedInPath4() {
+    BootConfiguration c = DefaultBootConfiguration();
+    c.EntryPaths[3] = "gp:\\\x81.fxe";
+    return c;
+}
+
+// What veltrane-cli says of a name or path given on its command line that breaks the rule.
+std::string OptionRefusal(const std::string& option, const std::string& text) {
+    return "veltrane-cli: " + option + ": " + words::DescribeTextProblem(*FindTextProblem(text));
+}
 
 struct CliCase {
     const char* name;
@@ -225,12 +244,12 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"anEmptyFile", Write({}), 0, "", kDefaultFile,
                 [](const TempDir& d) { Arrange(d, "out.ini", ""); }},
         CliCase{"notABootIniIsRefused", Write({}), 1,
-                "veltrane-cli: out.ini is not a boot.ini; give --force to replace it anyway",
-                kNotABootIni, [](const TempDir& d) { Arrange(d, "out.ini", kNotABootIni); }},
+                "veltrane-cli: " + words::NotABootIniRefusal("out.ini", "--force"), kNotABootIni,
+                [](const TempDir& d) { Arrange(d, "out.ini", kNotABootIni); }},
         CliCase{"notABootIniWithForce", Write({"--force"}), 0, "", kDefaultFile,
                 [](const TempDir& d) { Arrange(d, "out.ini", kNotABootIni); }},
         CliCase{"theStartOfABootIniIsNoBootIni", Write({}), 1,
-                "veltrane-cli: out.ini is not a boot.ini; give --force to replace it anyway",
+                "veltrane-cli: " + words::NotABootIniRefusal("out.ini", "--force"),
                 kDefaultFile.substr(0, 60),
                 [](const TempDir& d) { Arrange(d, "out.ini", kDefaultFile.substr(0, 60)); }}),
     [](const auto& info) { return info.param.name; });
@@ -282,13 +301,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "allowed",
                 std::nullopt},
         CliCase{"carriageReturnInPath", Write({"--path4", "gp:\\a\r"}), 2,
-                "veltrane-cli: --path4: the control character U+000D (a line break) is not "
-                "allowed",
-                std::nullopt},
+                OptionRefusal("--path4", "gp:\\a\r"), std::nullopt},
         CliCase{"escapeInName", Write({"--name1", "\x1B]0;PWNED\x07"}), 2,
-                "veltrane-cli: --name1: the control character U+001B is not allowed", std::nullopt},
-        CliCase{"deleteInPath", Write({"--path1", "a\x7F"}), 2,
-                "veltrane-cli: --path1: the control character U+007F is not allowed", std::nullopt},
+                OptionRefusal("--name1", "\x1B]0;PWNED\x07"), std::nullopt},
+        CliCase{"deleteInPath", Write({"--path1", "a\x7F"}), 2, OptionRefusal("--path1", "a\x7F"),
+                std::nullopt},
         // A value echoed in a message shows its control characters escaped.
         CliCase{"colourEndingInALineFeed", Write({"--text-color", "1,2,3\n"}), 2,
                 "veltrane-cli: --text-color: expected R,G,B with each of red, green and blue "
@@ -299,21 +316,17 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"fromAFileWithAControlCharacter",
                 {"write", "out.ini", "--from", "old.ini"},
                 2,
-                "veltrane-cli: --from old.ini: the name of entry 1: the control character U+001B "
-                "is not allowed; give --name1 a new value to write this file",
+                "veltrane-cli: " +
+                    words::FromFileRefusal("old.ini", Warnings(EscapeInName1()).at(0), "--name1"),
                 std::nullopt,
                 [](const TempDir& d) { Arrange(d, "old.ini", kEscapeInName1); }},
         CliCase{"fromAFileWithAnUndefinedByte",
                 {"write", "out.ini", "--from", "old.ini", "--name1", "x"},
                 2,
-                "veltrane-cli: --from old.ini: the path of entry 4: the byte 0x81 is undefined in "
-                "Windows-1252; give --path4 a new value to write this file",
+                "veltrane-cli: " + words::FromFileRefusal(
+                                       "old.ini", Warnings(UndefinedInPath4()).at(0), "--path4"),
                 std::nullopt,
-                [](const TempDir& d) {
-                    BootConfiguration c = DefaultBootConfiguration();
-                    c.EntryPaths[3] = "gp:\\\x81.fxe";
-                    Arrange(d, "old.ini", BootIniBytes(c));
-                }},
+                [](const TempDir& d) { Arrange(d, "old.ini", BootIniBytes(UndefinedInPath4())); }},
         // The parser's mistakes read like the tool's own.
         CliCase{"unknownOption", Write({"--colour", "1"}), 2,
                 "veltrane-cli: write: unknown option --colour (see --help)", std::nullopt},
@@ -349,11 +362,6 @@ INSTANTIATE_TEST_SUITE_P(
 // What veltrane-cli says of a file it could not read or write.
 std::string FileErrorLine(const FileFacts& facts) {
     return "veltrane-cli: " + words::ErrorBoxText(words::Message(FileError(facts)));
-}
-
-// The values of the file kEscapeInName1.
-BootConfiguration EscapeInName1() {
-    return ParseBootIni(kEscapeInName1).configuration;
 }
 
 // The contrast warning of grey 16,16,16 on grey 17,17,17.
@@ -573,10 +581,14 @@ void MakeCard(const TempDir& dir) {
     WriteBytes(dir / "boot.ini", kDefaultFile);
 }
 
-const std::string kMissingOnCard =
-    "veltrane-cli: warning: Entry 2's file gp:\\gpmm\\pclink.fxe is not on the card in card\n"
-    "veltrane-cli: warning: Entry 3's file gp:\\gpmm\\comi.fxe is not on the card in card\n"
-    "veltrane-cli: warning: Entry 4's file gp:\\gpmm\\os9xgp.fxe is not on the card in card\n";
+// Of the start values, only entry 1's file is on the card.
+const std::string kMissingOnCard = [] {
+    std::string lines;
+    for (const Warning& warning : CardWarnings(
+             DefaultBootConfiguration(), {OnCard::Yes, OnCard::No, OnCard::No, OnCard::No}, "card"))
+        lines += "veltrane-cli: " + words::CheckLine(warning) + "\n";
+    return lines;
+}();
 
 struct CardCase {
     const char* name;
