@@ -10,6 +10,7 @@
 #include "ui/file_opening.h"
 #include "ui/marked_edit.h"
 #include "window_fixture.h"
+#include "words/warning_words.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -103,9 +104,10 @@ void TestCardMarks::marksAppearWhenTheFileAtHandLiesOnACard() {
         form->Opening->LoadBootIni(path);
     }
     QTRY_COMPARE(Marks(), QList<bool>({false, false, true, true}));
-    const QString words = QStringLiteral("Entry 3's file gp:\\gpmm\\comi.fxe is not on the card "
-                                         "in %1.")
-                              .arg(QString::fromStdString(mount));
+    const QString words = QString::fromStdString(words::Sentence({.kind = WarningKind::NotOnCard,
+                                                                  .field = PathOf(3),
+                                                                  .path = "gp:\\gpmm\\comi.fxe",
+                                                                  .root = mount}));
     QCOMPARE(form->PathMarks[2]->toolTip(), words);
     QCOMPARE(form->Edit7->accessibleDescription(), words);
     QCOMPARE(form->Edit5->accessibleDescription(), QString());

@@ -221,13 +221,8 @@ void TestWindowLoad::textsTheEditsCannotHoldAreFittedAndToldOnce() {
 
     QCOMPARE(notice.caption, QStringLiteral("Veltrane"));
     QCOMPARE(notice.icon, QMessageBox::Information);
-    QVERIFY2(notice.text.contains(path), qPrintable(notice.text));
-    QVERIFY2(notice.text.contains(QStringLiteral(
-                 "the name of entry 1: the control character U+001B is not allowed")),
-             qPrintable(notice.text));
-    QVERIFY2(notice.text.contains(
-                 QStringLiteral("the path of entry 4: the byte 0x81 is undefined in Windows-1252")),
-             qPrintable(notice.text));
+    QCOMPARE(notice.text, QString::fromStdString(words::BrokenTextsNotice(
+                              QDir::toNativeSeparators(path).toStdString(), Warnings(c))));
     BootConfiguration fitted = c;
     fitted.EntryNames[0] = "A[2JB";
     fitted.EntryPaths[3] = "gp:\\?.fxe";

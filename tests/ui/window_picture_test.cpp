@@ -12,6 +12,7 @@
 #include "ui/radio_group.h"
 #include "ui/scroll_bar.h"
 #include "window_fixture.h"
+#include "words/warning_words.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,6 +28,15 @@
 using namespace veltrane::ui;
 
 namespace {
+
+// What a path edit's mark says of entry `entry`'s file missing from the card in /media/card.
+QString MissingOnCard(int entry, const std::string& path) {
+    return QString::fromStdString(
+        veltrane::words::Sentence({.kind = veltrane::WarningKind::NotOnCard,
+                                   .field = veltrane::PathOf(entry),
+                                   .path = path,
+                                   .root = "/media/card"}));
+}
 
 // Offscreen, the same packages rasterise the same pixels; Qt picks blending code by the
 // processor's features (SSE4, AVX2), whose roundings may differ by a unit or two in a channel.
@@ -182,12 +192,8 @@ QImage TestWindowPictures::Render(const QString& paletteName, const QString& sta
         // The card's answers as its thread gives them, for a card at a fixed place, so that
         // the picture does not depend on where the test runs.
         emit form->Card->rootChanged(QStringLiteral("/media/card"));
-        emit form->Card->checked(
-            {QString(), QString(),
-             QStringLiteral("Entry 3's file gp:\\gpmm\\comi.fxe is not on the card in "
-                            "/media/card."),
-             QStringLiteral("Entry 4's file gp:\\gpmm\\os9xgp.fxe is not on the card in "
-                            "/media/card.")});
+        emit form->Card->checked({QString(), QString(), MissingOnCard(3, "gp:\\gpmm\\comi.fxe"),
+                                  MissingOnCard(4, "gp:\\gpmm\\os9xgp.fxe")});
     } else if (state == QLatin1String("balloon")) {
         form->Edit1->selectAll();
         Type(form->Edit1, QStringLiteral("\u03a9"));

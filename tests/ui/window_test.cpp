@@ -1415,7 +1415,8 @@ void TestMainWindow::fileThatIsNoBootIniReplacedOnlyOnYes() {
     }
     form->Button1->click();
     QCOMPARE(caption, QStringLiteral("Veltrane"));
-    QCOMPARE(text, QStringLiteral("%1 is not a boot.ini. Replace it?").arg(path));
+    QCOMPARE(text, QString::fromStdString(
+                       words::NotABootIniQuestion(QFile::encodeName(path).toStdString())));
     QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(defaultButton, QMessageBox::No);
     QVERIFY(applicationModal);

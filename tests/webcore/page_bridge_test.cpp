@@ -7,6 +7,7 @@
 #include "test_files.h"
 #include "webcore/page_bridge.h"
 #include "words/error_words.h"
+#include "words/warning_words.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -119,6 +120,12 @@ nlohmann::json CardListing() {
             {"Broken", nullptr}};
 }
 
+// What entry 2's mark says of a file the card "card" lacks.
+std::string MissingInEntry2(const std::string& path) {
+    return words::Sentence(
+        {.kind = WarningKind::NotOnCard, .field = PathOf(2), .path = path, .root = "card"});
+}
+
 struct CardCheckCase {
     const char* name;
     std::string path;
@@ -154,17 +161,14 @@ INSTANTIATE_TEST_SUITE_P(
         CardCheckCase{"missing",
                       "gp:\\gpmm\\os9xgp.fxe",
                       false,
-                      "Entry 2's file gp:\\gpmm\\os9xgp.fxe is not on the card in card.",
+                      MissingInEntry2("gp:\\gpmm\\os9xgp.fxe"),
                       {}},
-        CardCheckCase{"aFolderIsNoFile",
-                      "gp:\\gpmm\\comi",
-                      false,
-                      "Entry 2's file gp:\\gpmm\\comi is not on the card in card.",
-                      {}},
+        CardCheckCase{
+            "aFolderIsNoFile", "gp:\\gpmm\\comi", false, MissingInEntry2("gp:\\gpmm\\comi"), {}},
         CardCheckCase{"aFileIsNoFolder",
                       "gp:\\readme.fxe\\x.fxe",
                       false,
-                      "Entry 2's file gp:\\readme.fxe\\x.fxe is not on the card in card.",
+                      MissingInEntry2("gp:\\readme.fxe\\x.fxe"),
                       {}},
         CardCheckCase{"aFolderYetToList", "gp:\\games\\a\\b.fxe", nullptr, "", {"Games"}},
         // A folder that could not be listed is never asked for again: no answer, no mark.
