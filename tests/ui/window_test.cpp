@@ -13,6 +13,7 @@
 #include "ui/window_placement.h"
 #include "window_fixture.h"
 #include "words/error_words.h"
+#include "words/text_words.h"
 #include "words/warning_words.h"
 
 #include <QAccessible>
@@ -315,15 +316,17 @@ void TestMainWindow::aBalloonSaysWhatWasChanged_data() {
     QTest::addColumn<bool>("paste");
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("said");
+    // What the balloon should say, as words/ says these changes.
+    const auto notice = [](const TextFitting& changes) {
+        return QString::fromStdString(words::FittingNotice(changes));
+    };
     QTest::newRow("typed") << false << QStringLiteral("\u03a9")
-                           << "\u03a9 is not in the device's character set; it is written as ?";
+                           << notice({.replaced = {U'\u03a9'}});
     QTest::newRow("pasted lines with two strangers")
         << true << QStringLiteral("\u03a9\u0436\U0001F600\nsecond")
-        << "Only the first line is kept; a boot.ini's texts are one line each. \u03a9, \u0436 "
-           "and \U0001F600 are not in the device's character set; they are written as ?";
+        << notice({.replaced = {U'\u03a9', U'\u0436', U'\U0001F600'}, .cutAtLineBreak = true});
     QTest::newRow("pasted control characters")
-        << true << QStringLiteral("a\tb")
-        << "Control characters are left out; a boot.ini's texts cannot hold them";
+        << true << QStringLiteral("a\tb") << notice({.replaced = {}, .controlsDropped = true});
     QTest::newRow("typed as it is") << false << QStringLiteral("abc") << "";
 }
 
