@@ -8,6 +8,7 @@
 #include "files/boot_ini_file.h"
 #include "files/card.h"
 #include "format/warnings.h"
+#include "words/catalogue.h"
 #include "words/error_words.h"
 #include "words/warning_words.h"
 
@@ -27,7 +28,11 @@ namespace veltrane::cli {
 
 namespace {
 
-constexpr char kExamples[] = R"(Examples:
+using words::Format;
+using words::Tr;
+
+// TRANSLATORS: the commands and options stay as they are; only the prose is translated.
+constexpr char kExamples[] = N_(R"(Examples:
   veltrane-cli write /media/card/gp32/boot.ini
   veltrane-cli write boot.ini --boot-default 2 --name2 "Snes" --path2 "gp:\gpmm\snes.fxe"
   veltrane-cli write boot.ini --from boot.ini --text-color 31,31,0 --background-color 0,0,8
@@ -43,7 +48,7 @@ write replaces a boot.ini without asking, but refuses to replace a file that is 
 that could not be read to tell, unless --force is given.
 
 Exit status: 0 done, 1 a file could not be read or written or is not a boot.ini,
-2 bad command line.)";
+2 bad command line.)");
 
 // The option that sets a name or a path: --name1 .. --path4.
 std::string OptionFor(const Field& field) {
@@ -54,8 +59,8 @@ std::string OptionFor(const Field& field) {
 void AddCardOption(CLI::App& command, std::string& card) {
     command
         .add_option("--card", card,
-                    "the memory card's root to check entry paths against (by default the card "
-                    "FILE lies on)")
+                    Tr("the memory card's root to check entry paths against (by default the card "
+                       "FILE lies on)"))
         ->type_name("DIR");
 }
 
@@ -95,10 +100,10 @@ std::vector<Warning> AllWarnings(const BootConfiguration& c, const CardCheck& ca
 // A --card that is empty or no folder is a mistake of the command line.
 void CheckCardOption(const CLI::App& command, const std::string& card) {
     if (command.count("--card") && card.empty())
-        throw UsageError("--card: the folder name is empty");
+        throw UsageError(Format(Tr("%1$s: the folder name is empty"), {"--card"}));
     struct stat status {};
     if (!card.empty() && (::stat(card.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)))
-        throw UsageError("--card: " + card + " is not a folder");
+        throw UsageError(Format(Tr("%1$s: %2$s is not a folder"), {"--card", card}));
 }
 
 // The command line of `write`, as given: nothing is checked until every option is in.
@@ -117,37 +122,41 @@ struct WriteRequest {
 };
 
 void AddWriteOptions(CLI::App& write, WriteRequest& r) {
-    write.add_option("FILE", r.file, "the boot.ini to write")->required()->type_name("PATH");
+    write.add_option("FILE", r.file, Tr("the boot.ini to write"))->required()->type_name("PATH");
     write
         .add_option("--from", r.from,
-                    "start from this boot.ini's values instead of the window's start values")
+                    Tr("start from this boot.ini's values instead of the window's start values"))
         ->type_name("PATH");
     write
         .add_option("--boot-default", r.bootDefault,
-                    "what the device boots: menu (the boot selector) or an entry 1..8")
+                    Tr("what the device boots: menu (the boot selector) or an entry 1..8"))
         ->type_name("menu|1..8");
     write
         .add_option("--selection-default", r.selectionDefault,
-                    "the entry 1..8 the menu highlights first")
+                    Tr("the entry 1..8 the menu highlights first"))
         ->type_name("1..8");
     for (std::size_t i = 0; i < kUserEntries; ++i) {
         const Field name = NameOf(static_cast<int>(i + 1)), path = PathOf(name.entry);
-        write.add_option(OptionFor(name), r.names[i], "name of entry " + std::to_string(i + 1));
+        const std::string entry = std::to_string(i + 1);
+        write.add_option(OptionFor(name), r.names[i], Format(Tr("name of entry %1$s"), {entry}));
         write.add_option(OptionFor(path), r.paths[i],
-                         "path of entry " + std::to_string(i + 1) + " on the device");
+                         Format(Tr("path of entry %1$s on the device"), {entry}));
     }
-    const std::string channels = "each channel 0.." + std::to_string(kChannelMax);
-    write.add_option("--text-color", r.textColor, "menu text colour, " + channels)
+    const std::string most = std::to_string(kChannelMax);
+    write
+        .add_option("--text-color", r.textColor,
+                    Format(Tr("menu text colour, each channel 0..%1$s"), {most}))
         ->type_name("R,G,B");
     write
-        .add_option("--background-color", r.backgroundColor, "menu background colour, " + channels)
+        .add_option("--background-color", r.backgroundColor,
+                    Format(Tr("menu background colour, each channel 0..%1$s"), {most}))
         ->type_name("R,G,B");
     // As most tools do: a later value overrides an earlier one, so that a script can append.
     for (CLI::Option* option : write.get_options())
         if (!option->get_lnames().empty())
             option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     write.add_flag("--force", r.force,
-                   "replace FILE even when it is not a boot.ini or could not be read to tell");
+                   Tr("replace FILE even when it is not a boot.ini or could not be read to tell"));
     AddCardOption(write, r.card);
 }
 
@@ -196,7 +205,7 @@ int Attempt(const std::string& file, std::ostream& err, const std::function<int(
     } catch (const std::exception& error) {
         Say(err, words::ErrorBoxText(words::MessageAbout(file, error)));
     } catch (...) {
-        Say(err, file + ": an unexpected error.");
+        Say(err, Format(Tr("%1$s: an unexpected error."), {file}));
     }
     return kExitFailed;
 }
@@ -208,13 +217,15 @@ std::string ParseErrorMessage(const CLI::ParseError& error, const CLI::App& app,
     const std::string what = error.what();
     if (name == "RequiredError" && what.starts_with("A subcommand")) {
         if (!app.remaining().empty())
-            return "unknown command " + app.remaining().front() + "; use write, show or check";
-        return "say what to do: write, show or check";
+            return Format(Tr("unknown command %1$s; use write, show or check"),
+                          {app.remaining().front()});
+        return Tr("say what to do: write, show or check");
     }
+    // TRANSLATORS: %1$s is the command: write, show or check.
     if (name == "RequiredError" && what.starts_with("FILE"))
-        return command + ": the file to " + command + " is missing";
+        return Format(Tr("%1$s: the file to %1$s is missing"), {command});
     if (name == "ArgumentMismatch")
-        return what.substr(0, what.find(':')) + " needs a value";
+        return Format(Tr("%1$s needs a value"), {what.substr(0, what.find(':'))});
     std::string text = what;
     if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z')
         text[0] = static_cast<char>(text[0] - 'A' + 'a');
@@ -225,14 +236,14 @@ std::string ParseErrorMessage(const CLI::ParseError& error, const CLI::App& app,
 std::string Unexpected(const std::vector<std::string>& extras) {
     const std::string& first = extras.front();
     if (first.starts_with("-") && first.size() > 1)
-        return "unknown option " + first;
-    return "unexpected argument " + first;
+        return Format(Tr("unknown option %1$s"), {first});
+    return Format(Tr("unexpected argument %1$s"), {first});
 }
 
 int RunWrite(const CLI::App& write, WriteRequest& request, std::ostream& err) {
     try {
         if (write.count("--from") && request.from.empty())
-            throw UsageError("--from: the file name is empty");
+            throw UsageError(Format(Tr("%1$s: the file name is empty"), {"--from"}));
         CheckCardOption(write, request.card);
         CollectChanges(write, request);
     } catch (const UsageError& e) {
@@ -299,7 +310,7 @@ int RunShow(const ReadRequest& request, std::ostream& out, std::ostream& err) {
 int RunCheck(const ReadRequest& request, std::ostream& out, std::ostream& err) {
     return Attempt(request.file, err, [&] {
         const ParsedBootIni parsed = ReadBootIni(request.file);
-        out << Escaped(request.file) << ": a well-formed boot.ini\n";
+        out << Format(Tr("%1$s: a well-formed boot.ini"), {Escaped(request.file)}) << "\n";
         const CardCheck card = CheckOnCard(parsed.configuration, request.card, request.file);
         for (const Warning& warning : AllWarnings(parsed.configuration, card))
             Say(err, words::CheckLine(warning));
@@ -321,32 +332,44 @@ std::string CommandOf(int argc, const char* const* argv) {
 
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     try {
-        CLI::App app("Writes, shows and checks boot.ini, the file the GP32 boot selector reads.",
-                     "veltrane-cli");
-        app.set_version_flag("--version", "veltrane-cli " VELTRANE_VERSION);
+        CLI::App app(
+            Tr("Writes, shows and checks boot.ini, the file the GP32 boot selector reads."),
+            "veltrane-cli");
+        // CLI11's own words too, in the user's language.
+        app.option_defaults()->group(Tr("Options"));
+        for (const char* label : {N_("Usage"), N_("OPTIONS"), N_("SUBCOMMAND"), N_("SUBCOMMANDS"),
+                                  N_("Positionals"), N_("REQUIRED")})
+            app.get_formatter()->label(label, Tr(label));
+        app.set_help_flag("-h,--help", Tr("Print this help message and exit"));
+        app.set_version_flag("--version", "veltrane-cli " VELTRANE_VERSION,
+                             Tr("Display program version information and exit"));
         app.require_subcommand(1);
         app.allow_extras();
-        app.footer(kExamples);
+        app.footer(Tr(kExamples));
 
         WriteRequest request;
-        CLI::App* write = app.add_subcommand("write", "write a boot.ini from the given values");
+        CLI::App* write = app.add_subcommand("write", Tr("write a boot.ini from the given values"));
         AddWriteOptions(*write, request);
 
         ReadRequest shown;
-        CLI::App* show = app.add_subcommand("show", "print every value of a boot.ini");
-        show->add_option("FILE", shown.file, "the boot.ini to show")->required()->type_name("PATH");
-        show->add_flag("--json", shown.json, "print JSON for scripts");
+        CLI::App* show = app.add_subcommand("show", Tr("print every value of a boot.ini"));
+        show->add_option("FILE", shown.file, Tr("the boot.ini to show"))
+            ->required()
+            ->type_name("PATH");
+        show->add_flag("--json", shown.json, Tr("print JSON for scripts"));
         AddCardOption(*show, shown.card);
 
         ReadRequest checked;
         CLI::App* check = app.add_subcommand(
-            "check", "exit 0 for a well-formed boot.ini, 1 with the reason otherwise");
-        check->add_option("FILE", checked.file, "the boot.ini to check")
+            "check", Tr("exit 0 for a well-formed boot.ini, 1 with the reason otherwise"));
+        check->add_option("FILE", checked.file, Tr("the boot.ini to check"))
             ->required()
             ->type_name("PATH");
         AddCardOption(*check, checked.card);
-        for (CLI::App* command : {write, show, check})
+        for (CLI::App* command : {write, show, check}) {
             command->allow_extras();
+            command->group(Tr("Subcommands"));
+        }
 
         try {
             app.parse(argc, argv);
@@ -357,7 +380,8 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         } catch (const CLI::CallForVersion& e) {
             return app.exit(e, out, err);
         } catch (const CLI::ParseError& e) {
-            Say(err, ParseErrorMessage(e, app, CommandOf(argc, argv)) + " (see --help)");
+            Say(err, Format(Tr("%1$s (see --help)"),
+                            {ParseErrorMessage(e, app, CommandOf(argc, argv))}));
             return kExitUsage;
         }
         for (CLI::App* command : {&app, write, show, check}) {
@@ -366,7 +390,7 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
             std::erase(extras, "--");
             if (!extras.empty()) {
                 const std::string where = command == &app ? "" : command->get_name() + ": ";
-                Say(err, where + Unexpected(extras) + " (see --help)");
+                Say(err, where + Format(Tr("%1$s (see --help)"), {Unexpected(extras)}));
                 return kExitUsage;
             }
         }
@@ -383,9 +407,9 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     } catch (const std::bad_alloc&) {
         throw; // no words can be made now; the caller says it without them
     } catch (const std::exception& error) {
-        Say(err, std::string("unexpected error: ") + error.what());
+        Say(err, Format(Tr("unexpected error: %1$s"), {error.what()}));
     } catch (...) {
-        Say(err, "unexpected error");
+        Say(err, Tr("unexpected error"));
     }
     return kExitFailed;
 }
@@ -400,7 +424,7 @@ int FinishOutput(int status, std::ostream& err) {
         error = errno ? errno : EIO;
     if (!error)
         return status;
-    Say(err, "could not write the output: " + words::SystemErrorText(error));
+    Say(err, Format(Tr("could not write the output: %1$s"), {words::SystemErrorText(error)}));
     return status == kExitOk ? kExitFailed : status;
 }
 
@@ -410,7 +434,12 @@ void HandleOutOfMemory() {
 
 int SayOutOfMemory() {
     std::fputs("veltrane-cli: ", stderr);
-    std::fputs(words::kNotEnoughMemory, stderr);
+    // In the user's language where there is memory left to look it up.
+    try {
+        std::fputs(Tr(words::kNotEnoughMemory).c_str(), stderr);
+    } catch (const std::bad_alloc&) {
+        std::fputs(words::kNotEnoughMemory, stderr);
+    }
     std::fputs(".\n", stderr);
     return kExitFailed;
 }

@@ -4,6 +4,7 @@
 #include "format/ansi_code_page.h"
 #include "format/boot_configuration.h"
 #include "format/text_rule.h"
+#include "words/catalogue.h"
 #include "words/text_words.h"
 
 #include <charconv>
@@ -29,7 +30,8 @@ const std::string kEntryRange = "1.." + std::to_string(kEntries);
 
 [[noreturn]] void Refuse(const std::string& option, const std::string& expected,
                          const std::string& value) {
-    throw UsageError(option + ": expected " + expected + ", got '" + value + "'");
+    throw UsageError(
+        words::Format(words::Tr("%1$s: expected %2$s, got '%3$s'"), {option, expected, value}));
 }
 
 } // namespace
@@ -39,13 +41,14 @@ int ParseBootDefault(const std::string& option, const std::string& value) {
         return kBootSelector;
     if (const auto entry = WholeNumber(value, 1, kEntries))
         return *entry;
-    Refuse(option, "menu or an entry " + kEntryRange, value);
+    // TRANSLATORS: "menu" is the value itself, which stays as it is.
+    Refuse(option, words::Format(words::Tr("menu or an entry %1$s"), {kEntryRange}), value);
 }
 
 int ParseSelectionDefault(const std::string& option, const std::string& value) {
     if (const auto entry = WholeNumber(value, 1, kEntries))
         return *entry;
-    Refuse(option, "an entry " + kEntryRange, value);
+    Refuse(option, words::Format(words::Tr("an entry %1$s"), {kEntryRange}), value);
 }
 
 ColorChannels ParseColor(const std::string& option, const std::string& value) {
@@ -63,12 +66,16 @@ ColorChannels ParseColor(const std::string& option, const std::string& value) {
             return {static_cast<unsigned>(*r), static_cast<unsigned>(*g),
                     static_cast<unsigned>(*b)};
     }
-    Refuse(option, "R,G,B with each of red, green and blue 0.." + std::to_string(kMax), value);
+    Refuse(option,
+           words::Format(words::Tr("R,G,B with each of red, green and blue 0..%1$s"),
+                         {std::to_string(kMax)}),
+           value);
 }
 
 std::string EncodeText(const std::string& option, const std::string& utf8) {
     if (const auto problem = FindTextProblem(utf8))
-        throw UsageError(option + ": " + words::DescribeTextProblem(*problem));
+        throw UsageError(
+            words::Format(words::Tr("%1$s: %2$s"), {option, words::DescribeTextProblem(*problem)}));
     return Utf8ToAnsi(utf8);
 }
 

@@ -5,11 +5,14 @@
 #include "format/ansi_code_page.h"
 #include "format/boot_ini_encoding.h"
 #include "format/warnings.h"
+#include "words/catalogue.h"
 #include "words/value_words.h"
 
 #include "json/configuration_json.h"
+#include <algorithm>
 #include <cstdio>
-#include <sstream>
+#include <utility>
+#include <vector>
 
 namespace veltrane::cli {
 
@@ -25,32 +28,70 @@ std::string Channels(const ColorChannels& c) {
     return std::to_string(c.Red) + "," + std::to_string(c.Green) + "," + std::to_string(c.Blue);
 }
 
+// How many columns a text takes on a terminal: two for the wide letters of East Asian scripts.
+std::size_t Columns(const std::string& text) {
+    std::size_t columns = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
+                          (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+                          (c >= 0xFF00 && c <= 0xFF60);
+        columns += wide ? 2 : 1;
+        i += length;
+    }
+    return columns;
+}
+
 } // namespace
 
 std::string TextReport(const std::string& file, const ParsedBootIni& parsed) {
+    using words::Format;
+    using words::Tr;
     const BootConfiguration& c = parsed.configuration;
     const BootIniLayout& layout = parsed.layout;
-    std::ostringstream out;
-    out << "File:               " << Escaped(file) << "\n";
-    out << "Boot default:       " << EntryLetter(c.BootDefault) << "  "
-        << words::EntryDisplayName(c.BootDefault) << "\n";
-    out << "Selection default:  " << EntryLetter(c.SelectionDefault) << "  "
-        << words::EntryDisplayName(c.SelectionDefault) << "\n";
-    for (int k = 0; k < static_cast<int>(kUserEntries); ++k) {
-        const auto i = static_cast<std::size_t>(k);
-        out << "Entry " << k + 1 << ":            name \"" << Escaped(AnsiToUtf8(c.EntryNames[i]))
-            << "\"  path \"" << Escaped(AnsiToUtf8(c.EntryPaths[i])) << "\"\n";
+    // Each line's label, then its value in a column after the longest label.
+    std::vector<std::pair<std::string, std::string>> lines;
+    lines.emplace_back(Tr("File:"), Escaped(file));
+    lines.emplace_back(Tr("Boot default:"), EntryLetter(c.BootDefault) + std::string("  ") +
+                                                words::EntryDisplayName(c.BootDefault));
+    lines.emplace_back(Tr("Selection default:"), EntryLetter(c.SelectionDefault) +
+                                                     std::string("  ") +
+                                                     words::EntryDisplayName(c.SelectionDefault));
+    for (int k = 1; k <= kEntries; ++k) {
+        const auto i = static_cast<std::size_t>(k - 1);
+        const std::string label = Format(Tr("Entry %1$s:"), {std::to_string(k)});
+        if (k <= static_cast<int>(kUserEntries))
+            lines.emplace_back(label, Format(Tr("name \"%1$s\"  path \"%2$s\""),
+                                             {Escaped(AnsiToUtf8(c.EntryNames[i])),
+                                              Escaped(AnsiToUtf8(c.EntryPaths[i]))}));
+        else
+            lines.emplace_back(label, Format(Tr("%1$s (fixed)"), {words::EntryDisplayName(k)}));
     }
-    for (int k = static_cast<int>(kUserEntries) + 1; k <= kEntries; ++k)
-        out << "Entry " << k << ":            " << words::EntryDisplayName(k) << " (fixed)\n";
-    out << "Text color:         " << Channels(c.TextColor) << "  device word "
-        << Hex(DeviceColorWord(c.TextColor)) << "\n";
-    out << "Background color:   " << Channels(c.BackgroundColor) << "  device word "
-        << Hex(DeviceColorWord(c.BackgroundColor)) << "\n";
-    out << "Layout:             text part " << layout.textLength << " bytes ("
-        << (layout.oddTextPart ? "odd" : "even") << "), closing byte "
-        << (layout.closingByte ? "present" : "absent") << "\n";
-    return out.str();
+    lines.emplace_back(Tr("Text color:"),
+                       Format(Tr("%1$s  device word %2$s"),
+                              {Channels(c.TextColor), Hex(DeviceColorWord(c.TextColor))}));
+    lines.emplace_back(Tr("Background color:"), Format(Tr("%1$s  device word %2$s"),
+                                                       {Channels(c.BackgroundColor),
+                                                        Hex(DeviceColorWord(c.BackgroundColor))}));
+    // TRANSLATORS: %1$s is a number of bytes.
+    const char* pattern =
+        layout.oddTextPart
+            ? (layout.closingByte ? N_("text part %1$s bytes (odd), closing byte present")
+                                  : N_("text part %1$s bytes (odd), closing byte absent"))
+            : (layout.closingByte ? N_("text part %1$s bytes (even), closing byte present")
+                                  : N_("text part %1$s bytes (even), closing byte absent"));
+    lines.emplace_back(Tr("Layout:"), Format(Tr(pattern), {std::to_string(layout.textLength)}));
+    std::size_t width = 0;
+    for (const auto& line : lines)
+        width = std::max(width, Columns(line.first));
+    std::string out;
+    for (const auto& [label, value] : lines)
+        out += label + std::string(width + 2 - Columns(label), ' ') + value + "\n";
+    return out;
 }
 
 std::string JsonReport(const std::string& file, const ParsedBootIni& parsed,

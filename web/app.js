@@ -31,15 +31,22 @@
     let coreFailure = null;
     let words = null;
 
+    // The page's language, from the file of translations loaded before this script (none for
+    // English): the messages by their English text, each with its plural forms.
+    const language = self.veltraneLanguage || null;
+    const tr = (message) => language?.messages[message]?.[0] || message;
+
     // The only sentences that are not the core's: they say that the core is missing or not
     // there yet.
-    const sayNoWebAssembly =
+    const sayNoWebAssembly = tr(
         'Veltrane cannot start: this browser does not run WebAssembly, which makes the bytes of ' +
-        'boot.ini. Open the page in a browser with WebAssembly turned on.';
-    const sayCoreMissing =
+            'boot.ini. Open the page in a browser with WebAssembly turned on.',
+    );
+    const sayCoreMissing = tr(
         'Veltrane cannot start: veltrane-core.js, beside this page, did not load (it is missing, ' +
-        'blocked or damaged). Open the page again from its whole folder.';
-    const sayStarting = 'Veltrane is still starting: try again in a moment.';
+            'blocked or damaged). Open the page again from its whole folder.',
+    );
+    const sayStarting = tr('Veltrane is still starting: try again in a moment.');
 
     // --- The core ---------------------------------------------------------------------------
 
@@ -343,7 +350,7 @@
                 suggestedName: 'boot.ini',
                 types: [
                     {
-                        description: 'Gp32 boot configuration (boot.ini)',
+                        description: words.file_type,
                         accept: { 'application/octet-stream': ['.ini'] },
                     },
                 ],
@@ -979,7 +986,7 @@
             return;
         }
         const script = document.createElement('script');
-        script.src = 'veltrane-core.js?v=3bc3c2045b17b738';
+        script.src = 'veltrane-core.js?v=a2a04113a3e23ca5';
         script.addEventListener('error', () => coreFailed(sayCoreMissing));
         script.addEventListener('load', () => {
             if (typeof window.VeltraneCore !== 'function') {

@@ -12,9 +12,11 @@
 #include "format/screen_color.h"
 #include "format/text_rule.h"
 #include "format/warnings.h"
+#include "words/catalogue.h"
 #include "words/opening_words.h"
 #include "words/value_words.h"
 #include "words/warning_words.h"
+#include "words/window_words.h"
 
 #include "json/configuration_json.h"
 #include <cerrno>
@@ -215,12 +217,35 @@ std::string PageWords() {
                 String(w, words::EditName(names ? NameOf(static_cast<int>(i))
                                                 : PathOf(static_cast<int>(i))));
         w.EndArray();
+        // The window's own texts, in the order of the page's controls.
+        const auto list = [&w](const char* key, std::initializer_list<const char*> texts) {
+            w.Key(key);
+            w.StartArray();
+            for (const char* text : texts)
+                String(w, words::Tr(text));
+            w.EndArray();
+        };
+        list("labels", {words::kTextColorLabel, words::kBackgroundColorLabel, words::kRedLabel,
+                        words::kGreenLabel, words::kBlueLabel, words::kRedLabel, words::kGreenLabel,
+                        words::kBlueLabel});
+        list("previews", {words::kTextPreviewName, words::kBackgroundPreviewName});
+        list("groups", {words::kBootDefaultCaption, words::kSelectionDefaultCaption});
+        list("bars", {words::kBarNames[0], words::kBarNames[1], words::kBarNames[2],
+                      words::kBarNames[3], words::kBarNames[4], words::kBarNames[5]});
+        w.Key("button");
+        String(w, words::Tr(words::kMakeButton));
+        w.Key("card_files");
+        String(w, words::Tr(words::kCardFilesName));
+        w.Key("ok");
+        String(w, words::Tr(words::kOkButton));
+        w.Key("file_type");
+        String(w, words::Tr(words::kBootIniFileType));
         w.Key("done");
-        w.String(words::kDone);
+        String(w, words::Tr(words::kDone));
         w.Key("done_caption");
         w.String(words::kDoneCaption);
         w.Key("which_file");
-        w.String(words::kWhichFileToOpen);
+        String(w, words::Tr(words::kWhichFileToOpen));
         for (const auto& [key, text] : {std::pair{"menu", words::kMenuName},
                                         {"open", words::kOpenCommand},
                                         {"card", words::kCardCommand},
@@ -229,7 +254,7 @@ std::string PageWords() {
                                         {"not_readable", words::kFolderNotReadable},
                                         {"gp32_folder", words::kGp32FolderNotice}}) {
             w.Key(key);
-            w.String(text);
+            String(w, words::Tr(text));
         }
         w.EndObject();
     });
