@@ -28,6 +28,7 @@ namespace veltrane::cli {
 
 namespace {
 
+using words::Fill;
 using words::Format;
 using words::Tr;
 
@@ -100,10 +101,10 @@ std::vector<Warning> AllWarnings(const BootConfiguration& c, const CardCheck& ca
 // A --card that is empty or no folder is a mistake of the command line.
 void CheckCardOption(const CLI::App& command, const std::string& card) {
     if (command.count("--card") && card.empty())
-        throw UsageError(Format(Tr("%1$s: the folder name is empty"), {"--card"}));
+        throw UsageError(Fill("%1$s: the folder name is empty", {"--card"}));
     struct stat status {};
     if (!card.empty() && (::stat(card.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)))
-        throw UsageError(Format(Tr("%1$s: %2$s is not a folder"), {"--card", card}));
+        throw UsageError(Fill("%1$s: %2$s is not a folder", {"--card", card}));
 }
 
 // The command line of `write`, as given: nothing is checked until every option is in.
@@ -138,18 +139,18 @@ void AddWriteOptions(CLI::App& write, WriteRequest& r) {
     for (std::size_t i = 0; i < kUserEntries; ++i) {
         const Field name = NameOf(static_cast<int>(i + 1)), path = PathOf(name.entry);
         const std::string entry = std::to_string(i + 1);
-        write.add_option(OptionFor(name), r.names[i], Format(Tr("name of entry %1$s"), {entry}));
+        write.add_option(OptionFor(name), r.names[i], Fill("name of entry %1$s", {entry}));
         write.add_option(OptionFor(path), r.paths[i],
-                         Format(Tr("path of entry %1$s on the device"), {entry}));
+                         Fill("path of entry %1$s on the device", {entry}));
     }
     const std::string most = std::to_string(kChannelMax);
     write
         .add_option("--text-color", r.textColor,
-                    Format(Tr("menu text colour, each channel 0..%1$s"), {most}))
+                    Fill("menu text colour, each channel 0..%1$s", {most}))
         ->type_name("R,G,B");
     write
         .add_option("--background-color", r.backgroundColor,
-                    Format(Tr("menu background colour, each channel 0..%1$s"), {most}))
+                    Fill("menu background colour, each channel 0..%1$s", {most}))
         ->type_name("R,G,B");
     // As most tools do: a later value overrides an earlier one, so that a script can append.
     for (CLI::Option* option : write.get_options())
@@ -205,7 +206,7 @@ int Attempt(const std::string& file, std::ostream& err, const std::function<int(
     } catch (const std::exception& error) {
         Say(err, words::ErrorBoxText(words::MessageAbout(file, error)));
     } catch (...) {
-        Say(err, Format(Tr("%1$s: an unexpected error."), {file}));
+        Say(err, Fill("%1$s: an unexpected error.", {file}));
     }
     return kExitFailed;
 }
@@ -217,15 +218,15 @@ std::string ParseErrorMessage(const CLI::ParseError& error, const CLI::App& app,
     const std::string what = error.what();
     if (name == "RequiredError" && what.starts_with("A subcommand")) {
         if (!app.remaining().empty())
-            return Format(Tr("unknown command %1$s; use write, show or check"),
-                          {app.remaining().front()});
+            return Fill("unknown command %1$s; use write, show or check",
+                        {app.remaining().front()});
         return Tr("say what to do: write, show or check");
     }
     // TRANSLATORS: %1$s is the command: write, show or check.
     if (name == "RequiredError" && what.starts_with("FILE"))
-        return Format(Tr("%1$s: the file to %1$s is missing"), {command});
+        return Fill("%1$s: the file to %1$s is missing", {command});
     if (name == "ArgumentMismatch")
-        return Format(Tr("%1$s needs a value"), {what.substr(0, what.find(':'))});
+        return Fill("%1$s needs a value", {what.substr(0, what.find(':'))});
     std::string text = what;
     if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z')
         text[0] = static_cast<char>(text[0] - 'A' + 'a');
@@ -236,14 +237,14 @@ std::string ParseErrorMessage(const CLI::ParseError& error, const CLI::App& app,
 std::string Unexpected(const std::vector<std::string>& extras) {
     const std::string& first = extras.front();
     if (first.starts_with("-") && first.size() > 1)
-        return Format(Tr("unknown option %1$s"), {first});
-    return Format(Tr("unexpected argument %1$s"), {first});
+        return Fill("unknown option %1$s", {first});
+    return Fill("unexpected argument %1$s", {first});
 }
 
 int RunWrite(const CLI::App& write, WriteRequest& request, std::ostream& err) {
     try {
         if (write.count("--from") && request.from.empty())
-            throw UsageError(Format(Tr("%1$s: the file name is empty"), {"--from"}));
+            throw UsageError(Fill("%1$s: the file name is empty", {"--from"}));
         CheckCardOption(write, request.card);
         CollectChanges(write, request);
     } catch (const UsageError& e) {
@@ -310,7 +311,7 @@ int RunShow(const ReadRequest& request, std::ostream& out, std::ostream& err) {
 int RunCheck(const ReadRequest& request, std::ostream& out, std::ostream& err) {
     return Attempt(request.file, err, [&] {
         const ParsedBootIni parsed = ReadBootIni(request.file);
-        out << Format(Tr("%1$s: a well-formed boot.ini"), {Escaped(request.file)}) << "\n";
+        out << Fill("%1$s: a well-formed boot.ini", {Escaped(request.file)}) << "\n";
         const CardCheck card = CheckOnCard(parsed.configuration, request.card, request.file);
         for (const Warning& warning : AllWarnings(parsed.configuration, card))
             Say(err, words::CheckLine(warning));
@@ -380,8 +381,7 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         } catch (const CLI::CallForVersion& e) {
             return app.exit(e, out, err);
         } catch (const CLI::ParseError& e) {
-            Say(err, Format(Tr("%1$s (see --help)"),
-                            {ParseErrorMessage(e, app, CommandOf(argc, argv))}));
+            Say(err, Fill("%1$s (see --help)", {ParseErrorMessage(e, app, CommandOf(argc, argv))}));
             return kExitUsage;
         }
         for (CLI::App* command : {&app, write, show, check}) {
@@ -390,7 +390,7 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
             std::erase(extras, "--");
             if (!extras.empty()) {
                 const std::string where = command == &app ? "" : command->get_name() + ": ";
-                Say(err, where + Format(Tr("%1$s (see --help)"), {Unexpected(extras)}));
+                Say(err, where + Fill("%1$s (see --help)", {Unexpected(extras)}));
                 return kExitUsage;
             }
         }
@@ -407,7 +407,7 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     } catch (const std::bad_alloc&) {
         throw; // no words can be made now; the caller says it without them
     } catch (const std::exception& error) {
-        Say(err, Format(Tr("unexpected error: %1$s"), {error.what()}));
+        Say(err, Fill("unexpected error: %1$s", {error.what()}));
     } catch (...) {
         Say(err, Tr("unexpected error"));
     }
@@ -424,7 +424,7 @@ int FinishOutput(int status, std::ostream& err) {
         error = errno ? errno : EIO;
     if (!error)
         return status;
-    Say(err, Format(Tr("could not write the output: %1$s"), {words::SystemErrorText(error)}));
+    Say(err, Fill("could not write the output: %1$s", {words::SystemErrorText(error)}));
     return status == kExitOk ? kExitFailed : status;
 }
 

@@ -30,8 +30,7 @@ const std::string kEntryRange = "1.." + std::to_string(kEntries);
 
 [[noreturn]] void Refuse(const std::string& option, const std::string& expected,
                          const std::string& value) {
-    throw UsageError(
-        words::Format(words::Tr("%1$s: expected %2$s, got '%3$s'"), {option, expected, value}));
+    throw UsageError(words::Fill("%1$s: expected %2$s, got '%3$s'", {option, expected, value}));
 }
 
 } // namespace
@@ -42,13 +41,13 @@ int ParseBootDefault(const std::string& option, const std::string& value) {
     if (const auto entry = WholeNumber(value, 1, kEntries))
         return *entry;
     // TRANSLATORS: "menu" is the value itself, which stays as it is.
-    Refuse(option, words::Format(words::Tr("menu or an entry %1$s"), {kEntryRange}), value);
+    Refuse(option, words::Fill("menu or an entry %1$s", {kEntryRange}), value);
 }
 
 int ParseSelectionDefault(const std::string& option, const std::string& value) {
     if (const auto entry = WholeNumber(value, 1, kEntries))
         return *entry;
-    Refuse(option, words::Format(words::Tr("an entry %1$s"), {kEntryRange}), value);
+    Refuse(option, words::Fill("an entry %1$s", {kEntryRange}), value);
 }
 
 ColorChannels ParseColor(const std::string& option, const std::string& value) {
@@ -67,15 +66,13 @@ ColorChannels ParseColor(const std::string& option, const std::string& value) {
                     static_cast<unsigned>(*b)};
     }
     Refuse(option,
-           words::Format(words::Tr("R,G,B with each of red, green and blue 0..%1$s"),
-                         {std::to_string(kMax)}),
+           words::Fill("R,G,B with each of red, green and blue 0..%1$s", {std::to_string(kMax)}),
            value);
 }
 
 std::string EncodeText(const std::string& option, const std::string& utf8) {
     if (const auto problem = FindTextProblem(utf8))
-        throw UsageError(
-            words::Format(words::Tr("%1$s: %2$s"), {option, words::DescribeTextProblem(*problem)}));
+        throw UsageError(words::Fill("%1$s: %2$s", {option, words::DescribeTextProblem(*problem)}));
     return Utf8ToAnsi(utf8);
 }
 

@@ -49,6 +49,7 @@ std::size_t Columns(const std::string& text) {
 } // namespace
 
 std::string TextReport(const std::string& file, const ParsedBootIni& parsed) {
+    using words::Fill;
     using words::Format;
     using words::Tr;
     const BootConfiguration& c = parsed.configuration;
@@ -63,20 +64,20 @@ std::string TextReport(const std::string& file, const ParsedBootIni& parsed) {
                                                      words::EntryDisplayName(c.SelectionDefault));
     for (int k = 1; k <= kEntries; ++k) {
         const auto i = static_cast<std::size_t>(k - 1);
-        const std::string label = Format(Tr("Entry %1$s:"), {std::to_string(k)});
+        const std::string label = Fill("Entry %1$s:", {std::to_string(k)});
         if (k <= static_cast<int>(kUserEntries))
-            lines.emplace_back(label, Format(Tr("name \"%1$s\"  path \"%2$s\""),
-                                             {Escaped(AnsiToUtf8(c.EntryNames[i])),
-                                              Escaped(AnsiToUtf8(c.EntryPaths[i]))}));
+            lines.emplace_back(label, Fill("name \"%1$s\"  path \"%2$s\"",
+                                           {Escaped(AnsiToUtf8(c.EntryNames[i])),
+                                            Escaped(AnsiToUtf8(c.EntryPaths[i]))}));
         else
-            lines.emplace_back(label, Format(Tr("%1$s (fixed)"), {words::EntryDisplayName(k)}));
+            lines.emplace_back(label, Fill("%1$s (fixed)", {words::EntryDisplayName(k)}));
     }
-    lines.emplace_back(Tr("Text color:"),
-                       Format(Tr("%1$s  device word %2$s"),
-                              {Channels(c.TextColor), Hex(DeviceColorWord(c.TextColor))}));
-    lines.emplace_back(Tr("Background color:"), Format(Tr("%1$s  device word %2$s"),
-                                                       {Channels(c.BackgroundColor),
-                                                        Hex(DeviceColorWord(c.BackgroundColor))}));
+    lines.emplace_back(
+        Tr("Text color:"),
+        Fill("%1$s  device word %2$s", {Channels(c.TextColor), Hex(DeviceColorWord(c.TextColor))}));
+    lines.emplace_back(Tr("Background color:"),
+                       Fill("%1$s  device word %2$s", {Channels(c.BackgroundColor),
+                                                       Hex(DeviceColorWord(c.BackgroundColor))}));
     // TRANSLATORS: %1$s is a number of bytes.
     const char* pattern =
         layout.oddTextPart
@@ -84,7 +85,7 @@ std::string TextReport(const std::string& file, const ParsedBootIni& parsed) {
                                   : N_("text part %1$s bytes (odd), closing byte absent"))
             : (layout.closingByte ? N_("text part %1$s bytes (even), closing byte present")
                                   : N_("text part %1$s bytes (even), closing byte absent"));
-    lines.emplace_back(Tr("Layout:"), Format(Tr(pattern), {std::to_string(layout.textLength)}));
+    lines.emplace_back(Tr("Layout:"), Fill(pattern, {std::to_string(layout.textLength)}));
     std::size_t width = 0;
     for (const auto& line : lines)
         width = std::max(width, Columns(line.first));

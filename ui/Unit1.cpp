@@ -220,6 +220,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     ContrastWarning->setObjectName(QStringLiteral("ContrastWarning"));
     ContrastWarning->setGeometry(352, 290, 220, 60);
 
+    FitLongerTexts();
     SetTabOrder();
     // The start positions are in place before any handler is attached: no preview runs at
     // start-up, so the background preview shows the shape's own white.
@@ -228,6 +229,33 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Opening = new FileOpening(*this, *this);
     SetUpCard();
     Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+// Another language's texts may need more room than English's, which the layout was made for:
+// the labels have grown with their texts already; here the colours' previews move right of
+// their labels, the button grows, and the window widens to hold what moved. The rows and the
+// tab order stay. English changes nothing.
+void TForm1::FitLongerTexts() {
+    // The margin the layout leaves right of its right-most controls, the previews.
+    const int margin = width() - (Shape1->geometry().right() + 1);
+    const int buttonWidth = Button1->sizeHint().width();
+    if (buttonWidth > Button1->width())
+        Button1->resize(buttonWidth, Button1->height());
+    // Room between a colour's labels and its preview, at least.
+    constexpr int kGap = 8;
+    int labelsRight = 0;
+    for (const QLabel* label : {Label3, Label4, Label5, Label6, Label7, Label8})
+        labelsRight = std::max(labelsRight, label->geometry().right() + 1);
+    if (const int shift = labelsRight + kGap - Shape1->x(); shift > 0)
+        for (Shape* shape : {Shape1, Shape2})
+            shape->move(shape->x() + shift, shape->y());
+    int right = 0;
+    for (const QWidget* widget :
+         std::initializer_list<const QWidget*>{Label1, Label2, Label3, Label4, Label5, Label6,
+                                               Label7, Label8, Shape1, Shape2, Button1})
+        right = std::max(right, widget->geometry().right() + 1);
+    if (right + margin > width())
+        setFixedSize(right + margin, height());
 }
 
 void TForm1::SetUpShortcuts() {

@@ -31,10 +31,8 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
             }
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
             if (result.action != Invocation::Action::Error)
-                result = {Invocation::Action::Error,
-                          {},
-                          words::Format(words::Tr("unknown option %1$s"), {arg}),
-                          {}};
+                result = {
+                    Invocation::Action::Error, {}, words::Fill("unknown option %1$s", {arg}), {}};
         } else {
             files.push_back(arg);
         }
@@ -42,11 +40,10 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
     if (result.action == Invocation::Action::Error)
         return result;
     if (files.size() > 1)
-        return {
-            Invocation::Action::Error,
-            {},
-            words::Format(words::Tr("one file at most, not %1$s"), {std::to_string(files.size())}),
-            {}};
+        return {Invocation::Action::Error,
+                {},
+                words::Fill("one file at most, not %1$s", {std::to_string(files.size())}),
+                {}};
     if (!files.empty())
         result.file = files.front();
     result.card = card;

@@ -60,9 +60,7 @@ int main(int argc, char** argv) {
     const Invocation invocation = veltrane::ui::ParseArguments(Arguments(argc, argv));
     if (invocation.action == Invocation::Action::Error) {
         const std::string line =
-            veltrane::words::Format(veltrane::words::Tr("veltrane: %1$s (see --help)"),
-                                    {invocation.message}) +
-            "\n";
+            veltrane::words::Fill("veltrane: %1$s (see --help)", {invocation.message}) + "\n";
         std::fputs(line.c_str(), stderr);
         return 2;
     }

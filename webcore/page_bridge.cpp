@@ -25,6 +25,7 @@
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <vector>
 #include <veltrane/config.h>
 
 namespace veltrane::page {
@@ -190,6 +191,40 @@ std::string Constants() {
     });
 }
 
+std::string UseLanguage(std::string_view text) {
+    words::Catalogue catalogue;
+    rapidjson::Document document;
+    document.Parse(text.data(), text.size());
+    const auto member = [&document](const char* name) -> const rapidjson::Value* {
+        if (!document.IsObject())
+            return nullptr;
+        const auto found = document.FindMember(name);
+        return found == document.MemberEnd() ? nullptr : &found->value;
+    };
+    const auto* language = member("language");
+    const auto* plural = member("plural_forms");
+    const auto* messages = member("messages");
+    const auto rule =
+        plural && plural->IsString()
+            ? words::PluralRule::OfHeader(std::string("Plural-Forms: ") + plural->GetString())
+            : std::nullopt;
+    if (language && language->IsString() && rule && messages && messages->IsObject()) {
+        catalogue.language = language->GetString();
+        catalogue.SetPluralRule(*rule);
+        for (const auto& message : messages->GetObject()) {
+            std::vector<std::string> forms;
+            if (message.value.IsArray())
+                for (const auto& form : message.value.GetArray())
+                    if (form.IsString())
+                        forms.emplace_back(form.GetString(), form.GetStringLength());
+            catalogue.Add(std::string(message.name.GetString(), message.name.GetStringLength()),
+                          std::move(forms));
+        }
+    }
+    words::UseCatalogue(std::move(catalogue));
+    return words::CurrentCatalogue().language;
+}
+
 std::string PageWords() {
     return Json([](Writer& w) {
         w.StartObject();
@@ -236,6 +271,8 @@ std::string PageWords() {
         String(w, words::Tr(words::kMakeButton));
         w.Key("card_files");
         String(w, words::Tr(words::kCardFilesName));
+        w.Key("language");
+        String(w, words::Tr(words::kLanguageName));
         w.Key("ok");
         String(w, words::Tr(words::kOkButton));
         w.Key("file_type");

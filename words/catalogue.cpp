@@ -1,82 +1,27 @@
 // SPDX-License-Identifier: MIT
 #include "words/catalogue.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <stdexcept>
 
 namespace veltrane::words {
 
-// The expression as a tree: a number, n, or an operator over one to three operands.
-struct PluralRule::Node {
-    enum class Kind { Number, N, Not, Binary, Choice } kind = Kind::Number;
-    unsigned long value = 0;
-    std::string op;
-    std::shared_ptr<const Node> a, b, c;
-
-    unsigned long Eval(unsigned long n) const {
-        switch (kind) {
-        case Kind::Number:
-            return value;
-        case Kind::N:
-            return n;
-        case Kind::Not:
-            return !a->Eval(n);
-        case Kind::Choice:
-            return a->Eval(n) ? b->Eval(n) : c->Eval(n);
-        case Kind::Binary:
-            break;
-        }
-        const unsigned long x = a->Eval(n);
-        // Short-circuit as C does.
-        if (op == "&&")
-            return x && b->Eval(n);
-        if (op == "||")
-            return x || b->Eval(n);
-        const unsigned long y = b->Eval(n);
-        if (op == "==")
-            return x == y;
-        if (op == "!=")
-            return x != y;
-        if (op == "<")
-            return x < y;
-        if (op == ">")
-            return x > y;
-        if (op == "<=")
-            return x <= y;
-        if (op == ">=")
-            return x >= y;
-        if (op == "+")
-            return x + y;
-        if (op == "-")
-            return x - y;
-        if (op == "*")
-            return x * y;
-        // A catalogue dividing by zero asks the impossible; its first form is as good as any.
-        if (op == "/")
-            return y ? x / y : 0;
-        if (op == "%")
-            return y ? x % y : 0;
-        return 0;
-    }
-};
-
 namespace {
 
-using Node = PluralRule::Node;
-using NodePtr = std::shared_ptr<const Node>;
-
-// A recursive descent over C's precedence levels, the few that plural expressions use.
-class Parser {
+// A recursive descent over C's precedence levels, the few that plural expressions use,
+// evaluating as it reads: both branches of a choice are read, and the one chosen kept.
+class Evaluator {
 public:
-    explicit Parser(std::string_view text) : text_(text) {}
+    Evaluator(std::string_view text, unsigned long n) : text_(text), n_(n) {}
 
-    NodePtr Whole() {
-        NodePtr node = Choice();
+    // Empty when the text is not such an expression.
+    std::optional<unsigned long> Whole() {
+        const unsigned long value = Choice();
         Skip();
-        if (pos_ != text_.size())
-            throw std::invalid_argument("trailing text");
-        return node;
+        if (failed_ || pos_ != text_.size())
+            return std::nullopt;
+        return value;
     }
 
 private:
@@ -88,153 +33,134 @@ private:
         Skip();
         if (text_.substr(pos_, token.size()) != token)
             return false;
-        // "<" is not "<=", nor "!" "!=", nor "|" "||".
+        // "<" is not "<=", nor "!" "!=", nor "=" "==".
         if (token.size() == 1 && pos_ + 1 < text_.size() && text_[pos_ + 1] == '=' &&
             (token == "<" || token == ">" || token == "!" || token == "="))
             return false;
         pos_ += token.size();
         return true;
     }
-    static NodePtr Binary(std::string op, NodePtr a, NodePtr b) {
-        auto node = std::make_shared<Node>();
-        node->kind = Node::Kind::Binary;
-        node->op = std::move(op);
-        node->a = std::move(a);
-        node->b = std::move(b);
-        return node;
-    }
 
-    NodePtr Choice() {
-        NodePtr condition = Or();
+    unsigned long Choice() {
+        const unsigned long condition = Or();
         if (!Take("?"))
             return condition;
-        auto node = std::make_shared<Node>();
-        node->kind = Node::Kind::Choice;
-        node->a = condition;
-        node->b = Choice();
+        const unsigned long yes = Choice();
         if (!Take(":"))
-            throw std::invalid_argument("':' expected");
-        node->c = Choice();
-        return node;
+            failed_ = true;
+        const unsigned long no = Choice();
+        return condition ? yes : no;
     }
-    NodePtr Or() {
-        NodePtr node = And();
+    unsigned long Or() {
+        unsigned long value = And();
         while (Take("||"))
-            node = Binary("||", node, And());
-        return node;
+            value = And() || value;
+        return value;
     }
-    NodePtr And() {
-        NodePtr node = Equality();
+    unsigned long And() {
+        unsigned long value = Equality();
         while (Take("&&"))
-            node = Binary("&&", node, Equality());
-        return node;
+            value = Equality() && value;
+        return value;
     }
-    NodePtr Equality() {
-        NodePtr node = Relation();
+    unsigned long Equality() {
+        unsigned long value = Relation();
         for (;;) {
             if (Take("=="))
-                node = Binary("==", node, Relation());
+                value = value == Relation();
             else if (Take("!="))
-                node = Binary("!=", node, Relation());
+                value = value != Relation();
             else
-                return node;
+                return value;
         }
     }
-    NodePtr Relation() {
-        NodePtr node = Sum();
+    unsigned long Relation() {
+        unsigned long value = Sum();
         for (;;) {
-            std::string op;
-            for (const char* candidate : {"<=", ">=", "<", ">"})
-                if (Take(candidate)) {
-                    op = candidate;
-                    break;
-                }
-            if (op.empty())
-                return node;
-            node = Binary(op, node, Sum());
+            if (Take("<="))
+                value = value <= Sum();
+            else if (Take(">="))
+                value = value >= Sum();
+            else if (Take("<"))
+                value = value < Sum();
+            else if (Take(">"))
+                value = value > Sum();
+            else
+                return value;
         }
     }
-    NodePtr Sum() {
-        NodePtr node = Product();
+    unsigned long Sum() {
+        unsigned long value = Product();
         for (;;) {
             if (Take("+"))
-                node = Binary("+", node, Product());
+                value += Product();
             else if (Take("-"))
-                node = Binary("-", node, Product());
+                value -= Product();
             else
-                return node;
+                return value;
         }
     }
-    NodePtr Product() {
-        NodePtr node = Unary();
+    unsigned long Product() {
+        unsigned long value = Unary();
         for (;;) {
-            if (Take("*"))
-                node = Binary("*", node, Unary());
-            else if (Take("/"))
-                node = Binary("/", node, Unary());
-            else if (Take("%"))
-                node = Binary("%", node, Unary());
-            else
-                return node;
+            const bool times = Take("*"), divide = !times && Take("/"),
+                       modulo = !times && !divide && Take("%");
+            if (!times && !divide && !modulo)
+                return value;
+            const unsigned long by = Unary();
+            // A catalogue dividing by zero asks the impossible; its first form is as good as any.
+            value = times ? value * by : by == 0 ? 0 : divide ? value / by : value % by;
         }
     }
-    NodePtr Unary() {
-        if (Take("!")) {
-            auto node = std::make_shared<Node>();
-            node->kind = Node::Kind::Not;
-            node->a = Unary();
-            return node;
-        }
+    unsigned long Unary() {
+        if (Take("!"))
+            return !Unary();
         if (Take("(")) {
-            NodePtr node = Choice();
+            const unsigned long value = Choice();
             if (!Take(")"))
-                throw std::invalid_argument("')' expected");
-            return node;
+                failed_ = true;
+            return value;
         }
-        Skip();
-        auto node = std::make_shared<Node>();
-        if (Take("n")) {
-            node->kind = Node::Kind::N;
-            return node;
+        if (Take("n"))
+            return n_;
+        if (pos_ >= text_.size() || !std::isdigit(static_cast<unsigned char>(text_[pos_]))) {
+            failed_ = true;
+            return 0;
         }
-        if (pos_ >= text_.size() || !std::isdigit(static_cast<unsigned char>(text_[pos_])))
-            throw std::invalid_argument("number expected");
+        unsigned long value = 0;
         while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_])))
-            node->value = node->value * 10 + static_cast<unsigned long>(text_[pos_++] - '0');
-        return node;
+            value = value * 10 + static_cast<unsigned long>(text_[pos_++] - '0');
+        return value;
     }
 
     std::string_view text_;
+    unsigned long n_;
     std::size_t pos_ = 0;
+    bool failed_ = false;
 };
 
 } // namespace
 
-PluralRule::PluralRule() : root_(Parser("n != 1").Whole()) {}
+PluralRule::PluralRule() : expression_("n != 1") {}
 
 std::optional<PluralRule> PluralRule::Parse(std::string_view expression, unsigned long forms) {
-    if (forms == 0)
+    if (forms == 0 || !Evaluator(expression, 0).Whole())
         return std::nullopt;
     PluralRule rule;
-    try {
-        rule.root_ = Parser(expression).Whole();
-    } catch (const std::invalid_argument&) {
-        return std::nullopt;
-    }
+    rule.expression_ = expression;
     rule.forms_ = forms;
     return rule;
 }
 
 unsigned long PluralRule::Form(unsigned long n) const {
-    const unsigned long form = root_->Eval(n);
+    const unsigned long form = Evaluator(expression_, n).Whole().value_or(0);
     // A form the catalogue does not have falls back to the first.
     return form < forms_ ? form : 0;
 }
 
-namespace {
+namespace {} // namespace
 
-// The rule from a catalogue's header: "Plural-Forms: nplurals=3; plural=(n==1 ? 0 : ...);".
-std::optional<PluralRule> RuleOfHeader(std::string_view header) {
+std::optional<PluralRule> PluralRule::OfHeader(std::string_view header) {
     const auto line = header.find("Plural-Forms:");
     if (line == std::string_view::npos)
         return std::nullopt;
@@ -252,6 +178,8 @@ std::optional<PluralRule> RuleOfHeader(std::string_view header) {
     expression = expression.substr(0, expression.find(';'));
     return PluralRule::Parse(expression, forms);
 }
+
+namespace {
 
 std::uint32_t Word(std::string_view bytes, std::size_t at, bool swapped) {
     unsigned char b[4];
@@ -296,7 +224,7 @@ std::optional<Catalogue> Catalogue::FromMo(std::string_view bytes) {
         if (!original || !translation)
             return std::nullopt;
         if (original->empty()) {
-            if (auto rule = RuleOfHeader(*translation))
+            if (auto rule = PluralRule::OfHeader(*translation))
                 catalogue.plural_ = std::move(*rule);
             continue;
         }
@@ -320,15 +248,23 @@ void Catalogue::Add(std::string key, std::vector<std::string> forms) {
     // An untranslated message stays English rather than empty.
     if (forms.empty() || forms.front().empty())
         return;
-    messages_.insert_or_assign(std::move(key), std::move(forms));
+    const auto at =
+        std::lower_bound(messages_.begin(), messages_.end(), key,
+                         [](const auto& entry, const std::string& k) { return entry.first < k; });
+    if (at != messages_.end() && at->first == key)
+        at->second = std::move(forms);
+    else
+        messages_.emplace(at, std::move(key), std::move(forms));
 }
 
 const std::string* Catalogue::Find(std::string_view key, unsigned long n) const {
-    const auto found = messages_.find(std::string(key));
-    if (found == messages_.end())
+    const auto at =
+        std::lower_bound(messages_.begin(), messages_.end(), key,
+                         [](const auto& entry, std::string_view k) { return entry.first < k; });
+    if (at == messages_.end() || at->first != key)
         return nullptr;
-    const unsigned long form = plural_.Form(n);
-    const auto& forms = found->second;
+    const auto& forms = at->second;
+    const unsigned long form = forms.size() > 1 ? plural_.Form(n) : 0;
     return form < forms.size() && !forms[form].empty() ? &forms[form] : &forms.front();
 }
 
@@ -364,6 +300,11 @@ std::string TrN(const char* singular, const char* plural, unsigned long n) {
     if (const std::string* found = Current().Find(singular, n))
         return *found;
     return n == 1 ? singular : plural;
+}
+
+std::string Fill(const char* message, std::initializer_list<std::string_view> arguments) {
+    const std::string* found = Current().Find(message);
+    return Format(found ? std::string_view(*found) : std::string_view(message), arguments);
 }
 
 std::string Format(std::string_view pattern, std::initializer_list<std::string_view> arguments) {

@@ -29,7 +29,7 @@ std::string CodeText(int code) {
     case io_code::InvalidNumericInput:
         return Tr("Invalid numeric input");
     default:
-        return Format(Tr("I/O error %1$s"), {std::to_string(code)});
+        return Fill("I/O error %1$s", {std::to_string(code)});
     }
 }
 
@@ -54,7 +54,7 @@ std::string SizeText(std::uint64_t bytes) {
         size /= 1024;
         ++unit;
     }
-    return Format(Tr(units[unit]), {std::to_string(static_cast<std::uint64_t>(size + 0.5))});
+    return Fill(units[unit], {std::to_string(static_cast<std::uint64_t>(size + 0.5))});
 }
 
 namespace {
@@ -89,41 +89,41 @@ std::string Doing(FileStep step, const std::string& file) {
         doing = N_("closing %1$s");
         break;
     }
-    return Format(Tr(doing), {file});
+    return Fill(doing, {file});
 }
 
 // TRANSLATORS: %1$s says what went wrong, %2$s what was being done ("opening /card/boot.ini").
 std::string While(const std::string& what, FileStep step, const std::string& file) {
-    return Format(Tr("%1$s while %2$s"), {what, Doing(step, file)});
+    return Fill("%1$s while %2$s", {what, Doing(step, file)});
 }
 
 std::string NoPermission(FileStep step, const std::string& file) {
     switch (step) {
     case FileStep::ReachFolder:
-        return Format(Tr("you have no permission to open the folder %1$s"), {DirectoryOf(file)});
+        return Fill("you have no permission to open the folder %1$s", {DirectoryOf(file)});
     case FileStep::Create:
-        return Format(Tr("you have no permission to create files in the folder %1$s"),
-                      {DirectoryOf(file)});
+        return Fill("you have no permission to create files in the folder %1$s",
+                    {DirectoryOf(file)});
     case FileStep::Inspect:
-        return Format(Tr("you have no permission to look at %1$s"), {file});
+        return Fill("you have no permission to look at %1$s", {file});
     case FileStep::OpenForReading:
     case FileStep::Read:
-        return Format(Tr("you have no permission to read %1$s"), {file});
+        return Fill("you have no permission to read %1$s", {file});
     case FileStep::Replace:
-        return Format(Tr("you have no permission to replace %1$s"), {file});
+        return Fill("you have no permission to replace %1$s", {file});
     default:
-        return Format(Tr("you have no permission to write %1$s"), {file});
+        return Fill("you have no permission to write %1$s", {file});
     }
 }
 
 std::string SystemReason(int error, FileStep step, const std::string& file) {
-    const auto say = [&file](const char* pattern) { return Format(Tr(pattern), {file}); };
+    const auto say = [&file](const char* pattern) { return Fill(pattern, {file}); };
     switch (error) {
     case ENOENT:
-        return Creates(step) ? Format(Tr("the folder %1$s does not exist"), {DirectoryOf(file)})
+        return Creates(step) ? Fill("the folder %1$s does not exist", {DirectoryOf(file)})
                              : say("%1$s does not exist");
     case ENOTDIR:
-        return Format(Tr("%1$s is not a folder"), {DirectoryOf(file)});
+        return Fill("%1$s is not a folder", {DirectoryOf(file)});
     case ENAMETOOLONG:
         return say("the name %1$s is too long");
     case ELOOP:
@@ -133,8 +133,7 @@ std::string SystemReason(int error, FileStep step, const std::string& file) {
         return NoPermission(step, file);
     case EROFS:
         return step == FileStep::Create
-                   ? Format(Tr("the folder %1$s is on a read-only file system"),
-                            {DirectoryOf(file)})
+                   ? Fill("the folder %1$s is on a read-only file system", {DirectoryOf(file)})
                    : say("%1$s is on a read-only file system");
     case EISDIR:
         return say("%1$s is a folder");
@@ -158,7 +157,7 @@ std::string SystemReason(int error, FileStep step, const std::string& file) {
         return say("%1$s was removed or replaced on its network server");
     case ENOMEM:
         // TRANSLATORS: %1$s is what was being done: "opening /card/boot.ini".
-        return Format(Tr("there is not enough memory for %1$s"), {Doing(step, file)});
+        return Fill("there is not enough memory for %1$s", {Doing(step, file)});
     case EEXIST:
         return say("%1$s already exists");
     default:
@@ -192,7 +191,7 @@ std::string NotRegular(SpecialFile special, const std::string& file) {
     case SpecialFile::Other:
         break;
     }
-    return Format(Tr(pattern), {file});
+    return Fill(pattern, {file});
 }
 
 std::string FormatExpected(Expected expected) {
@@ -232,7 +231,7 @@ std::string FormatFound(const FormatFacts& facts) {
     case Found::Byte:
         // A character where there is one to see; a byte's value where there is not.
         if (facts.byte > 0x20 && facts.byte < 0x7F)
-            return Format(Tr("'%1$s'"), {std::string(1, static_cast<char>(facts.byte))});
+            return Fill("'%1$s'", {std::string(1, static_cast<char>(facts.byte))});
         switch (facts.byte) {
         case ' ':
             return Tr("a space (32)");
@@ -243,7 +242,7 @@ std::string FormatFound(const FormatFacts& facts) {
         case '\r':
             return Tr("a carriage return (13)");
         default:
-            return Format(Tr("byte %1$s"), {std::to_string(facts.byte)});
+            return Fill("byte %1$s", {std::to_string(facts.byte)});
         }
     case Found::EndOfFile:
         return Tr("the end of the file");
@@ -257,24 +256,24 @@ std::string FormatMessage(const FormatFacts& facts) {
     // Far too large to be one, whatever its first bytes hold.
     if (facts.found == Found::MoreBytes)
         return facts.file.empty()
-                   ? Format(Tr("Not a boot.ini: the file is %1$s; a boot.ini is a few hundred "
-                               "bytes"),
-                            {SizeText(facts.size)})
-                   : Format(Tr("Not a boot.ini: %1$s is %2$s; a boot.ini is a few hundred bytes"),
-                            {facts.file, SizeText(facts.size)});
+                   ? Fill("Not a boot.ini: the file is %1$s; a boot.ini is a few hundred "
+                          "bytes",
+                          {SizeText(facts.size)})
+                   : Fill("Not a boot.ini: %1$s is %2$s; a boot.ini is a few hundred bytes",
+                          {facts.file, SizeText(facts.size)});
     // TRANSLATORS: %2$s says what was expected there, %3$s what was found instead.
-    return Format(facts.file.empty()
-                      ? Tr("Not a boot.ini: at byte %1$s, expected %2$s, found %3$s")
-                      : Tr("Not a boot.ini: at byte %1$s of %4$s, expected %2$s, found %3$s"),
-                  {std::to_string(facts.offset), FormatExpected(facts.expected), FormatFound(facts),
-                   facts.file});
+    return Fill(facts.file.empty()
+                    ? N_("Not a boot.ini: at byte %1$s, expected %2$s, found %3$s")
+                    : N_("Not a boot.ini: at byte %1$s of %4$s, expected %2$s, found %3$s"),
+                {std::to_string(facts.offset), FormatExpected(facts.expected), FormatFound(facts),
+                 facts.file});
 }
 
 } // namespace
 
 std::string Reason(const FileFacts& facts) {
     const std::string& file = facts.file;
-    const auto say = [&file](const char* pattern) { return Format(Tr(pattern), {file}); };
+    const auto say = [&file](const char* pattern) { return Fill(pattern, {file}); };
     switch (facts.problem) {
     case FileProblem::SystemError:
         return SystemReason(facts.osError, facts.step, file);
@@ -289,16 +288,16 @@ std::string Reason(const FileFacts& facts) {
                    "followed");
     case FileProblem::KernelFileSystem:
         // TRANSLATORS: %2$s is the name of a file system, such as hugetlbfs or sysfs.
-        return Format(HoldsMemory(facts.detail)
-                          ? Tr("%1$s is on the kernel's %2$s, which holds memory for programs, "
-                               "not files on a disk")
-                          : Tr("%1$s is part of the kernel's %2$s, a setting of the system, not "
-                               "a file on a disk"),
-                      {file, facts.detail});
+        return Fill(HoldsMemory(facts.detail)
+                        ? N_("%1$s is on the kernel's %2$s, which holds memory for programs, "
+                             "not files on a disk")
+                        : N_("%1$s is part of the kernel's %2$s, a setting of the system, not "
+                             "a file on a disk"),
+                    {file, facts.detail});
     case FileProblem::TooLargeToRewrite:
-        return Format(Tr("%1$s is %2$s, far too large for a boot.ini to be rewritten in place, so "
-                         "it is left as it is"),
-                      {file, SizeText(facts.size)});
+        return Fill("%1$s is %2$s, far too large for a boot.ini to be rewritten in place, so "
+                    "it is left as it is",
+                    {file, SizeText(facts.size)});
     case FileProblem::UnreadableForRewrite:
         return say("you have no permission to read %1$s, so its old content could not be kept "
                    "safe while it is rewritten");
@@ -312,27 +311,27 @@ std::string Reason(const FileFacts& facts) {
                 ? N_("%1$s was saved, but its folder could not be flushed to disk, so the change "
                      "may not survive a power cut (%2$s)")
                 : N_("%1$s was saved, but closing it failed (%2$s)");
-        return Format(Tr(pattern), {file, SystemErrorText(facts.osError), facts.keptIn});
+        return Fill(pattern, {file, SystemErrorText(facts.osError), facts.keptIn});
     }
     case FileProblem::Damaged:
         // TRANSLATORS: %1$s is why rewriting failed, %2$s the system's description of why
         // putting the old content back failed.
-        return Format(facts.keptIn.empty()
-                          ? Tr("%1$s; putting its old content back failed too (%2$s), so %3$s is "
-                               "damaged, and its old content could not be kept beside it (%4$s)")
-                          : Tr("%1$s; putting its old content back failed too (%2$s), so %3$s is "
-                               "damaged: its old content is in %4$s"),
-                      {facts.cause ? Reason(*facts.cause) : say("rewriting %1$s failed"),
-                       SystemErrorText(facts.osError), file,
-                       facts.keptIn.empty() ? SystemErrorText(facts.keepError) : facts.keptIn});
+        return Fill(facts.keptIn.empty()
+                        ? N_("%1$s; putting its old content back failed too (%2$s), so %3$s is "
+                             "damaged, and its old content could not be kept beside it (%4$s)")
+                        : N_("%1$s; putting its old content back failed too (%2$s), so %3$s is "
+                             "damaged: its old content is in %4$s"),
+                    {facts.cause ? Reason(*facts.cause) : say("rewriting %1$s failed"),
+                     SystemErrorText(facts.osError), file,
+                     facts.keptIn.empty() ? SystemErrorText(facts.keepError) : facts.keptIn});
     case FileProblem::Described:
         return While(facts.detail, facts.step, file);
     case FileProblem::Unchangeable:
         // TRANSLATORS: %2$s is the file attribute that marks it: immutable or append-only.
         return facts.ofFolder
-                   ? Format(Tr("the folder %1$s is marked unchangeable (%2$s)"),
-                            {DirectoryOf(file), MarkName(facts.mark)})
-                   : Format(Tr("%1$s is marked unchangeable (%2$s)"), {file, MarkName(facts.mark)});
+                   ? Fill("the folder %1$s is marked unchangeable (%2$s)",
+                          {DirectoryOf(file), MarkName(facts.mark)})
+                   : Fill("%1$s is marked unchangeable (%2$s)", {file, MarkName(facts.mark)});
     case FileProblem::MountPoint:
         return say("%1$s is a mount point (a file system or another file is mounted on it), so it "
                    "cannot be replaced");
@@ -340,9 +339,9 @@ std::string Reason(const FileFacts& facts) {
         return facts.keptIn.empty()
                    ? say("another program put a different file at %1$s after it was checked, so "
                          "that file is left as it is")
-                   : Format(Tr("another program put a different file at %1$s after it was "
-                               "checked, so that file is now in %2$s"),
-                            {file, facts.keptIn});
+                   : Fill("another program put a different file at %1$s after it was "
+                          "checked, so that file is now in %2$s",
+                          {file, facts.keptIn});
     case FileProblem::ChangedMeanwhile:
         return say("another program changed %1$s after it was checked, and it is no longer a "
                    "boot.ini, so it is left as it is");
@@ -355,14 +354,14 @@ std::string Message(const Error& error) {
     case ErrorKind::File: {
         const auto& facts = static_cast<const FileError&>(error).facts();
         // TRANSLATORS: the error's kind ("Disk full"), then what happened to which file.
-        return Format(Tr("%1$s: %2$s"), {CodeText(error.code()), Reason(facts)});
+        return Fill("%1$s: %2$s", {CodeText(error.code()), Reason(facts)});
     }
     case ErrorKind::Format:
         return FormatMessage(static_cast<const BootIniFormatError&>(error).facts());
     case ErrorKind::Request: {
         const auto& request = static_cast<const RequestError&>(error);
-        return Format(Tr("The page's request is not one the core reads: %1$s should be %2$s"),
-                      {request.field(), request.expected()});
+        return Fill("The page's request is not one the core reads: %1$s should be %2$s",
+                    {request.field(), request.expected()});
     }
     }
     return error.what();
@@ -381,8 +380,8 @@ std::string MessageAbout(const std::string& file, const std::exception& error) {
     if (const auto* ours = dynamic_cast<const Error*>(&error))
         return Message(*ours);
     if (dynamic_cast<const std::bad_alloc*>(&error))
-        return Format(Tr("%1$s: there is not enough memory"), {file});
-    return Format(Tr("%1$s: %2$s"), {file, error.what()});
+        return Fill("%1$s: there is not enough memory", {file});
+    return Fill("%1$s: %2$s", {file, error.what()});
 }
 
 std::string ErrorBoxText(const std::string& message) {

@@ -6,7 +6,7 @@
 namespace veltrane::words {
 
 std::string CardInUse(const std::string& root) {
-    return Format(Tr("Card: %1$s"), {root});
+    return Fill("Card: %1$s", {root});
 }
 
 std::string CardInUse(const std::string& root, std::size_t files) {

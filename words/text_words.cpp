@@ -25,21 +25,21 @@ std::string DescribeTextProblem(const TextProblem& p) {
     std::snprintf(byte, sizeof byte, "0x%02X", p.byte);
     switch (p.fault) {
     case TextFault::NotUtf8:
-        return Format(Tr("the byte %1$s is not UTF-8"), {byte});
+        return Fill("the byte %1$s is not UTF-8", {byte});
     case TextFault::ControlCharacter: {
         const bool lineBreak = p.character == '\n' || p.character == '\r';
-        return Format(lineBreak ? Tr("the control character %1$s (a line break) is not allowed")
-                                : Tr("the control character %1$s is not allowed"),
-                      {code});
+        return Fill(lineBreak ? N_("the control character %1$s (a line break) is not allowed")
+                              : N_("the control character %1$s is not allowed"),
+                    {code});
     }
     case TextFault::NotInCodePage:
         if (p.fromFile)
-            return Format(Tr("the byte %1$s is undefined in Windows-1252"), {byte});
+            return Fill("the byte %1$s is undefined in Windows-1252", {byte});
         if (!PrintsSafely(p.character))
-            return Format(Tr("the character (%1$s) is not in Windows-1252"), {code});
+            return Fill("the character (%1$s) is not in Windows-1252", {code});
         std::string glyph;
         AppendUtf8(glyph, p.character);
-        return Format(Tr("the character %1$s (%2$s) is not in Windows-1252"), {glyph, code});
+        return Fill("the character %1$s (%2$s) is not in Windows-1252", {glyph, code});
     }
     return {};
 }
@@ -95,9 +95,9 @@ std::string FieldName(const Field& field) {
     const std::string entry = std::to_string(field.entry);
     switch (field.kind) {
     case Field::Kind::EntryName:
-        return Format(Tr("the name of entry %1$s"), {entry});
+        return Fill("the name of entry %1$s", {entry});
     case Field::Kind::EntryPath:
-        return Format(Tr("the path of entry %1$s"), {entry});
+        return Fill("the path of entry %1$s", {entry});
     case Field::Kind::Colors:
         return Tr("the text and background colours");
     case Field::Kind::Card:

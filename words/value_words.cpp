@@ -10,7 +10,7 @@ std::string EntryDisplayName(int value) {
     if (value == kBootSelector)
         return Tr("Boot selector");
     if (!IsFixedEntry(value))
-        return Format(Tr("Entry %1$s"), {std::to_string(value)});
+        return Fill("Entry %1$s", {std::to_string(value)});
     // The device's own names, the same in every language.
     return kFixedEntryNames.at(static_cast<std::size_t>(value) - kUserEntries - 1);
 }
@@ -20,27 +20,27 @@ std::string Entry(int value, const std::string& entryName) {
     if (entryName.empty())
         return EntryDisplayName(value);
     // TRANSLATORS: an entry ("Entry 1") and the name the user gave it.
-    return Format(Tr("%1$s, %2$s"), {EntryDisplayName(value), entryName});
+    return Fill("%1$s, %2$s", {EntryDisplayName(value), entryName});
 }
 } // namespace
 
 std::string BootDefaultMarkName(int value, const std::string& entryName) {
-    return Format(Tr("Boot default: %1$s"), {Entry(value, entryName)});
+    return Fill("Boot default: %1$s", {Entry(value, entryName)});
 }
 
 std::string SelectionDefaultMarkName(int value, const std::string& entryName) {
-    return Format(Tr("Selection default: %1$s"), {Entry(value, entryName)});
+    return Fill("Selection default: %1$s", {Entry(value, entryName)});
 }
 
 std::string PositionInGroup(int index, int count) {
-    return Format(Tr("%1$s of %2$s"), {std::to_string(index + 1), std::to_string(count)});
+    return Fill("%1$s of %2$s", {std::to_string(index + 1), std::to_string(count)});
 }
 
 std::string EditName(const Field& field) {
     const std::string entry = std::to_string(field.entry);
-    return Format(field.kind == Field::Kind::EntryName ? Tr("Name of entry %1$s")
-                                                       : Tr("Path of entry %1$s"),
-                  {entry});
+    return Fill(field.kind == Field::Kind::EntryName ? N_("Name of entry %1$s")
+                                                     : N_("Path of entry %1$s"),
+                {entry});
 }
 
 std::string BarValue(Channel channel, unsigned value) {
@@ -49,14 +49,14 @@ std::string BarValue(Channel channel, unsigned value) {
         pattern = N_("Green %1$s of %2$s");
     else if (channel == Channel::Blue)
         pattern = N_("Blue %1$s of %2$s");
-    return Format(Tr(pattern), {std::to_string(value), std::to_string(kChannelMax)});
+    return Fill(pattern, {std::to_string(value), std::to_string(kChannelMax)});
 }
 
 std::string PreviewColorText(PlatformColor color) {
     const ColorChannels c = ChannelsOfPreview(color);
     const std::string max = std::to_string(kChannelMax);
-    return Format(Tr("Red %1$s, green %2$s, blue %3$s of %4$s"),
-                  {std::to_string(c.Red), std::to_string(c.Green), std::to_string(c.Blue), max});
+    return Fill("Red %1$s, green %2$s, blue %3$s of %4$s",
+                {std::to_string(c.Red), std::to_string(c.Green), std::to_string(c.Blue), max});
 }
 
 } // namespace veltrane::words

@@ -21,24 +21,23 @@ std::string TwoDecimals(double value) {
 std::string Describe(const Warning& warning) {
     switch (warning.kind) {
     case WarningKind::UnreadableColors:
-        return Format(Tr("text and background colours are too close to read: contrast %1$s:1, "
-                         "below %2$s:1 (WCAG 2 contrast ratio of the colours as the device shows "
-                         "them)"),
-                      {TwoDecimals(warning.ratio), TwoDecimals(kMinimumReadableContrast)});
+        return Fill("text and background colours are too close to read: contrast %1$s:1, "
+                    "below %2$s:1 (WCAG 2 contrast ratio of the colours as the device shows "
+                    "them)",
+                    {TwoDecimals(warning.ratio), TwoDecimals(kMinimumReadableContrast)});
     case WarningKind::TextBreaksRule:
         // TRANSLATORS: the text ("the name of entry 1"), then what is wrong with it.
-        return Format(Tr("%1$s: %2$s"),
-                      {FieldName(warning.field), DescribeTextProblem(warning.problem)});
+        return Fill("%1$s: %2$s", {FieldName(warning.field), DescribeTextProblem(warning.problem)});
     case WarningKind::NotOnCard:
-        return Format(Tr("Entry %1$s's file %2$s is not on the card in %3$s"),
-                      {std::to_string(warning.field.entry), warning.path, warning.root});
+        return Fill("Entry %1$s's file %2$s is not on the card in %3$s",
+                    {std::to_string(warning.field.entry), warning.path, warning.root});
     case WarningKind::CardUnreadable:
         // TRANSLATORS: the last is the system's own description of the error.
         return warning.path.empty()
-                   ? Format(Tr("the card in %1$s could not be read: %2$s"),
-                            {warning.root, SystemErrorText(warning.osError)})
-                   : Format(Tr("the folder %1$s on the card in %2$s could not be read: %3$s"),
-                            {warning.path, warning.root, SystemErrorText(warning.osError)});
+                   ? Fill("the card in %1$s could not be read: %2$s",
+                          {warning.root, SystemErrorText(warning.osError)})
+                   : Fill("the folder %1$s on the card in %2$s could not be read: %3$s",
+                          {warning.path, warning.root, SystemErrorText(warning.osError)});
     }
     return {};
 }
@@ -52,10 +51,10 @@ std::string Sentence(const Warning& warning) {
 
 std::string CheckLine(const Warning& warning) {
     if (warning.kind == WarningKind::TextBreaksRule)
-        return Format(Tr("warning: %1$s; the window shows it changed, and veltrane-cli writes it "
-                         "back only with a new value"),
-                      {Describe(warning)});
-    return Format(Tr("warning: %1$s"), {Describe(warning)});
+        return Fill("warning: %1$s; the window shows it changed, and veltrane-cli writes it "
+                    "back only with a new value",
+                    {Describe(warning)});
+    return Fill("warning: %1$s", {Describe(warning)});
 }
 
 std::array<std::string, kUserEntries> PathSentences(const std::vector<Warning>& warnings) {
@@ -74,32 +73,30 @@ std::string BrokenTextsNotice(const std::string& file, const std::vector<Warning
     if (broken.empty())
         return {};
     // TRANSLATORS: %2$s is the list of texts, each on a line of its own.
-    return Format(Tr("%1$s holds texts that a boot.ini made here cannot hold:%2$s\nThe window "
-                     "shows them as its edits can hold them, and \u201cMake boot.ini\u201d "
-                     "writes what it shows."),
-                  {file, broken});
+    return Fill("%1$s holds texts that a boot.ini made here cannot hold:%2$s\nThe window "
+                "shows them as its edits can hold them, and \u201cMake boot.ini\u201d "
+                "writes what it shows.",
+                {file, broken});
 }
 
 std::string FromFileRefusal(const std::string& file, const Warning& warning,
                             const std::string& option) {
     // TRANSLATORS: %3$s is an option of veltrane-cli, such as --name1.
-    return Format(Tr("--from %1$s: %2$s; give %3$s a new value to write this file"),
-                  {file, Describe(warning), option});
+    return Fill("--from %1$s: %2$s; give %3$s a new value to write this file",
+                {file, Describe(warning), option});
 }
 
 std::string NotABootIniQuestion(const std::string& file, const std::optional<FileFacts>& unread) {
-    return unread
-               ? Format(Tr("%1$s could not be read (%2$s). Replace it?"), {file, Reason(*unread)})
-               : Format(Tr("%1$s is not a boot.ini. Replace it?"), {file});
+    return unread ? Fill("%1$s could not be read (%2$s). Replace it?", {file, Reason(*unread)})
+                  : Fill("%1$s is not a boot.ini. Replace it?", {file});
 }
 
 std::string NotABootIniRefusal(const std::string& file, const std::string& option,
                                const std::optional<FileFacts>& unread) {
     // TRANSLATORS: the option is the one of veltrane-cli that replaces it anyway.
-    return unread ? Format(Tr("%1$s could not be read (%2$s); give %3$s to replace it anyway"),
-                           {file, Reason(*unread), option})
-                  : Format(Tr("%1$s is not a boot.ini; give %2$s to replace it anyway"),
-                           {file, option});
+    return unread ? Fill("%1$s could not be read (%2$s); give %3$s to replace it anyway",
+                         {file, Reason(*unread), option})
+                  : Fill("%1$s is not a boot.ini; give %2$s to replace it anyway", {file, option});
 }
 
 } // namespace veltrane::words

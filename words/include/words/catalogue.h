@@ -3,11 +3,10 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 // Marks a text for the catalogue where it is kept in English and translated where it is shown.
@@ -23,14 +22,14 @@ public:
     PluralRule();
     // Empty when the expression is not one this reads.
     static std::optional<PluralRule> Parse(std::string_view expression, unsigned long forms);
+    // From a catalogue's header: "Plural-Forms: nplurals=2; plural=(n != 1);".
+    static std::optional<PluralRule> OfHeader(std::string_view header);
 
     unsigned long Form(unsigned long n) const;
     unsigned long Forms() const { return forms_; }
 
-    struct Node;
-
 private:
-    std::shared_ptr<const Node> root_;
+    std::string expression_;
     unsigned long forms_ = 2;
 };
 
@@ -55,7 +54,8 @@ public:
     std::string language;
 
 private:
-    std::unordered_map<std::string, std::vector<std::string>> messages_;
+    // Sorted by key: smaller in the page's module than a hash table.
+    std::vector<std::pair<std::string, std::vector<std::string>>> messages_;
     PluralRule plural_;
 };
 
@@ -67,6 +67,9 @@ const Catalogue& CurrentCatalogue();
 std::string Tr(const char* message);
 std::string TrC(const char* context, const char* message);
 std::string TrN(const char* singular, const char* plural, unsigned long n);
+
+// A message in the current language with its places filled in: Format(Tr(message), ...).
+std::string Fill(const char* message, std::initializer_list<std::string_view> arguments);
 
 // A message's pattern filled in: "%1$s" (or %1$d) is the first argument, "%s" the next one in
 // order, "%%" a percent sign. Translations may reorder the numbered ones.

@@ -25,6 +25,8 @@ inline constexpr const char* kBarNames[] = {
 inline constexpr char kCardFilesName[] = N_("Files on the card");
 // The one file type the save and open dialogs offer, named for people.
 inline constexpr char kBootIniFileType[] = N_("Gp32 boot configuration (boot.ini)");
+// The page's choice of language, as screen readers name it.
+inline constexpr char kLanguageName[] = N_("Language");
 // The one button of a box.
 inline constexpr char kOkButton[] = N_("OK");
 
