@@ -370,6 +370,8 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         for (CLI::App* command : {write, show, check}) {
             command->allow_extras();
             command->group(Tr("Subcommands"));
+            // Made with the command, before it took the defaults above.
+            command->get_help_ptr()->group(Tr("Options"));
         }
 
         try {

@@ -1006,7 +1006,22 @@
             ok.textContent = words.ok;
         });
         $('Language').setAttribute('aria-label', words.language);
+        fitPreviews();
+        window.addEventListener('resize', fitPreviews);
     }
+
+    // A language's names of the channels may be longer than English's: the previews move right
+    // of them, as the window's do. The screen's width changes the font, so this is measured
+    // again then.
+    function fitPreviews() {
+        form.style.setProperty('--preview-shift', '0px');
+        const labels = [3, 4, 5, 6, 7, 8].map((i) => $(`Label${i}`).getBoundingClientRect());
+        const room = 8 * (shapes[0].getBoundingClientRect().width / 33);
+        const shift =
+            Math.max(...labels.map((r) => r.right)) + room - shapes[0].getBoundingClientRect().left;
+        if (shift > 0) form.style.setProperty('--preview-shift', `${shift / zoomOf(form)}px`);
+    }
+    const zoomOf = (element) => element.getBoundingClientRect().width / element.offsetWidth || 1;
 
     // The languages to choose from, each by its own name; the choice is remembered, and the
     // page opens again in it.
@@ -1058,7 +1073,7 @@
             return;
         }
         const script = document.createElement('script');
-        script.src = `lang/${encodeURIComponent(language)}.js` + '?v=05b3439806d36f40';
+        script.src = `lang/${encodeURIComponent(language)}.js` + '?v=091bd5652636b469';
         script.addEventListener('error', loadCore);
         script.addEventListener('load', () => {
             const loaded = self.veltraneLanguage;
@@ -1075,7 +1090,7 @@
             return;
         }
         const script = document.createElement('script');
-        script.src = 'veltrane-core.js?v=05b3439806d36f40';
+        script.src = 'veltrane-core.js?v=091bd5652636b469';
         script.addEventListener('error', () => coreFailed(sayCoreMissing()));
         script.addEventListener('load', () => {
             if (typeof window.VeltraneCore !== 'function') {

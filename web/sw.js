@@ -5,7 +5,7 @@
 // whole when it is installed and dropped with it, so that no page runs with another's files.
 'use strict';
 
-const version = '?v=05b3439806d36f40';
+const version = '?v=091bd5652636b469';
 const kept = `veltrane${version}`;
 
 self.addEventListener('install', (event) => {

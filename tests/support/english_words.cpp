@@ -13,6 +13,11 @@ std::vector<std::string> EnglishWords(std::string text, const std::vector<std::s
     std::vector<std::string> words;
     std::istringstream tokens(text);
     for (std::string token; tokens >> token;) {
+        // The brackets and quotes around a word are not part of it.
+        const auto start = token.find_first_not_of("[(\"'");
+        if (start == std::string::npos)
+            continue;
+        token.erase(0, start);
         if (token.find_first_of("0123456789./\\@%") != std::string::npos || token[0] == '-')
             continue;
         // Four plain letters in a row: the pseudo-language leaves a few letters plain, never
