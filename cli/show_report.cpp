@@ -52,6 +52,7 @@ std::string TextReport(const std::string& file, const ParsedBootIni& parsed) {
     using words::Fill;
     using words::Format;
     using words::Tr;
+    using words::TrN;
     const BootConfiguration& c = parsed.configuration;
     const BootIniLayout& layout = parsed.layout;
     // Each line's label, then its value in a column after the longest label.
@@ -79,13 +80,19 @@ std::string TextReport(const std::string& file, const ParsedBootIni& parsed) {
                        Fill("%1$s  device word %2$s", {Channels(c.BackgroundColor),
                                                        Hex(DeviceColorWord(c.BackgroundColor))}));
     // TRANSLATORS: %1$s is a number of bytes.
-    const char* pattern =
+    const auto length = static_cast<unsigned long>(layout.textLength);
+    const std::string layoutWords =
         layout.oddTextPart
-            ? (layout.closingByte ? N_("text part %1$s bytes (odd), closing byte present")
-                                  : N_("text part %1$s bytes (odd), closing byte absent"))
-            : (layout.closingByte ? N_("text part %1$s bytes (even), closing byte present")
-                                  : N_("text part %1$s bytes (even), closing byte absent"));
-    lines.emplace_back(Tr("Layout:"), Fill(pattern, {std::to_string(layout.textLength)}));
+            ? (layout.closingByte ? TrN("text part %1$s byte (odd), closing byte present",
+                                        "text part %1$s bytes (odd), closing byte present", length)
+                                  : TrN("text part %1$s byte (odd), closing byte absent",
+                                        "text part %1$s bytes (odd), closing byte absent", length))
+            : (layout.closingByte
+                   ? TrN("text part %1$s byte (even), closing byte present",
+                         "text part %1$s bytes (even), closing byte present", length)
+                   : TrN("text part %1$s byte (even), closing byte absent",
+                         "text part %1$s bytes (even), closing byte absent", length));
+    lines.emplace_back(Tr("Layout:"), Format(layoutWords, {std::to_string(layout.textLength)}));
     std::size_t width = 0;
     for (const auto& line : lines)
         width = std::max(width, Columns(line.first));

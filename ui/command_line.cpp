@@ -42,7 +42,9 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
     if (files.size() > 1)
         return {Invocation::Action::Error,
                 {},
-                words::Fill("one file at most, not %1$s", {std::to_string(files.size())}),
+                words::Format(words::TrN("one file at most, not %1$s", "one file at most, not %1$s",
+                                         files.size()),
+                              {std::to_string(files.size())}),
                 {}};
     if (!files.empty())
         result.file = files.front();

@@ -37,8 +37,11 @@
     // translations in lang/LANGUAGE.js beside the page.
     const languages = ['de', 'es', 'fr', 'it', 'ko'];
     const chosenKey = 'veltrane-language';
-    // A language chosen by hand ('' for English) over the browser's.
+    // A language asked for in the page's address (?language=de), or chosen by hand before ('' for
+    // English), over the browser's.
     function wantedLanguage() {
+        const asked = new URLSearchParams(location.search).get('language');
+        if (asked !== null) return asked;
         let chosen = null;
         try {
             chosen = localStorage.getItem(chosenKey);
@@ -53,7 +56,9 @@
         }
         return '';
     }
-    const language = wantedLanguage();
+    // Only a language's name: it names a file beside the page.
+    const wanted = wantedLanguage();
+    const language = /^[a-z]{2,3}(_[A-Z]{2})?(@[a-z]+)?$/.test(wanted) ? wanted : '';
     // The language's messages once its file has loaded: each English text with its plural forms.
     let catalogue = null;
     const tr = (message) => catalogue?.messages[message]?.[0] || message;
@@ -1043,7 +1048,10 @@
             } catch {
                 // Not remembered: the page still opens in it now.
             }
-            location.reload();
+            // Without the address's language, which would go over the choice.
+            const address = new URL(location.href);
+            address.searchParams.delete('language');
+            location.assign(address.href);
         });
     }
 
@@ -1073,7 +1081,7 @@
             return;
         }
         const script = document.createElement('script');
-        script.src = `lang/${encodeURIComponent(language)}.js` + '?v=091bd5652636b469';
+        script.src = `lang/${encodeURIComponent(language)}.js` + '?v=9c4a122b08d4c741';
         script.addEventListener('error', loadCore);
         script.addEventListener('load', () => {
             const loaded = self.veltraneLanguage;
@@ -1090,7 +1098,7 @@
             return;
         }
         const script = document.createElement('script');
-        script.src = 'veltrane-core.js?v=091bd5652636b469';
+        script.src = 'veltrane-core.js?v=9c4a122b08d4c741';
         script.addEventListener('error', () => coreFailed(sayCoreMissing()));
         script.addEventListener('load', () => {
             if (typeof window.VeltraneCore !== 'function') {

@@ -99,8 +99,9 @@ std::vector<std::filesystem::path> LocaleFolders(const std::filesystem::path& pr
 }
 
 const Catalogue& UseLanguageOfEnvironment(const std::filesystem::path& program) {
-    UseCatalogue(FindCatalogue(WantedLanguages([](const char* name) { return std::getenv(name); }),
-                               LocaleFolders(program)));
+    const auto wanted = WantedLanguages([](const char* name) { return std::getenv(name); });
+    // English looks for nothing on disk.
+    UseCatalogue(wanted.empty() ? Catalogue{} : FindCatalogue(wanted, LocaleFolders(program)));
     return CurrentCatalogue();
 }
 
