@@ -20,12 +20,12 @@ std::vector<std::string> EnglishWords(std::string text, const std::vector<std::s
         token.erase(0, start);
         if (token.find_first_of("0123456789./\\@%") != std::string::npos || token[0] == '-')
             continue;
-        // Four plain letters in a row: the pseudo-language leaves a few letters plain, never
+        // Three plain letters in a row: the pseudo-language leaves a few letters plain, never
         // whole words of them.
         std::size_t run = 0;
         for (const char c : token) {
             run = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ? run + 1 : 0;
-            if (run == 4) {
+            if (run == 3) {
                 words.push_back(token);
                 break;
             }

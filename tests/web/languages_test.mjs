@@ -68,7 +68,7 @@ const textsOf = (page) =>
         return texts;
     });
 
-// Plain English words: four unaccented letters in a row, outside what stays the same in every
+// Plain English words: three unaccented letters in a row, outside what stays the same in every
 // language (names with a digit, '.', '/', '\' or '@', options, the product's name).
 function englishWords(text) {
     const kept = ['European firmware', 'Pacrom', 'Yafl', 'SMC Recovery', 'Veltrane'];
@@ -76,7 +76,7 @@ function englishWords(text) {
     return text
         .split(/\s+/)
         .filter((word) => !/[0-9./\\@%]/.test(word) && !word.startsWith('-'))
-        .filter((word) => /[A-Za-z]{4}/.test(word));
+        .filter((word) => /[A-Za-z]{3}/.test(word));
 }
 
 topic('languages', () => {
