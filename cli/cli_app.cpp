@@ -9,6 +9,7 @@
 #include "files/card.h"
 #include "format/configuration_fields.h"
 #include "format/warnings.h"
+#include "words/catalogue.h"
 #include "words/error_words.h"
 #include "words/warning_words.h"
 
@@ -28,7 +29,12 @@ namespace veltrane::cli {
 
 namespace {
 
-constexpr char kExamples[] = R"(Examples:
+using words::Fill;
+using words::Format;
+using words::Tr;
+
+// TRANSLATORS: the commands and options stay as they are; only the prose is translated.
+constexpr char kExamples[] = N_(R"(Examples:
   veltrane-cli write /media/card/gp32/boot.ini
   veltrane-cli write boot.ini --boot-default 2 --name2 "Snes" --path2 "gp:\gpmm\snes.fxe"
   veltrane-cli write boot.ini --from boot.ini --text-color 31,31,0 --background-color 0,0,8
@@ -44,7 +50,7 @@ write replaces a boot.ini without asking, but refuses to replace a file that is 
 that could not be read to tell, unless --force is given.
 
 Exit status: 0 done, 1 a file could not be read or written or is not a boot.ini,
-2 bad command line.)";
+2 bad command line.)");
 
 // The option that sets a name or a path: --name1 .. --path4.
 std::string OptionFor(const Field& field) {
@@ -53,21 +59,22 @@ std::string OptionFor(const Field& field) {
 
 // Each field's help, in the order of its table; a row without one does not compile.
 constexpr const char* kChoiceHelp[][2] = {
-    {"what the device boots: menu (the boot selector) or an entry 1..8", "menu|1..8"},
-    {"the entry 1..8 the menu highlights first", "1..8"},
+    {N_("what the device boots: menu (the boot selector) or an entry 1..8"), "menu|1..8"},
+    {N_("the entry 1..8 the menu highlights first"), "1..8"},
 };
 static_assert(std::size(kChoiceHelp) == kChoiceFields.size());
-constexpr const char* kTextHelp[][2] = {{"name of entry ", ""},
-                                        {"path of entry ", " on the device"}};
+constexpr const char* kTextHelp[] = {N_("name of entry %1$s"),
+                                     N_("path of entry %1$s on the device")};
 static_assert(std::size(kTextHelp) == kTextFields.size());
-constexpr const char* kColorHelp[] = {"menu text colour, ", "menu background colour, "};
+constexpr const char* kColorHelp[] = {N_("menu text colour, each channel 0..%1$s"),
+                                      N_("menu background colour, each channel 0..%1$s")};
 static_assert(std::size(kColorHelp) == kColorFields.size());
 
 void AddCardOption(CLI::App& command, std::string& card) {
     command
         .add_option("--card", card,
-                    "the memory card's root to check entry paths against (by default the card "
-                    "FILE lies on)")
+                    Tr("the memory card's root to check entry paths against (by default the card "
+                       "FILE lies on)"))
         ->type_name("DIR");
 }
 
@@ -107,10 +114,10 @@ std::vector<Warning> AllWarnings(const BootConfiguration& c, const CardCheck& ca
 // A --card that is empty or no folder is a mistake of the command line.
 void CheckCardOption(const CLI::App& command, const std::string& card) {
     if (command.count("--card") && card.empty())
-        throw UsageError("--card: the folder name is empty");
+        throw UsageError(Fill("%1$s: the folder name is empty", {"--card"}));
     struct stat status {};
     if (!card.empty() && (::stat(card.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)))
-        throw UsageError("--card: " + card + " is not a folder");
+        throw UsageError(Fill("%1$s: %2$s is not a folder", {"--card", card}));
 }
 
 // The command line of `write`, as given: nothing is checked until every option is in.
@@ -126,30 +133,30 @@ struct WriteRequest {
 };
 
 void AddWriteOptions(CLI::App& write, WriteRequest& r) {
-    write.add_option("FILE", r.file, "the boot.ini to write")->required()->type_name("PATH");
+    write.add_option("FILE", r.file, Tr("the boot.ini to write"))->required()->type_name("PATH");
     write
         .add_option("--from", r.from,
-                    "start from this boot.ini's values instead of the window's start values")
+                    Tr("start from this boot.ini's values instead of the window's start values"))
         ->type_name("PATH");
     for (std::size_t f = 0; f < kChoiceFields.size(); ++f)
-        write.add_option(kChoiceFields[f].option, r.choices[f], kChoiceHelp[f][0])
+        write.add_option(kChoiceFields[f].option, r.choices[f], Tr(kChoiceHelp[f][0]))
             ->type_name(kChoiceHelp[f][1]);
     for (std::size_t i = 0; i < kUserEntries; ++i)
         for (std::size_t f = 0; f < kTextFields.size(); ++f) {
             const std::string entry = std::to_string(i + 1);
             write.add_option(TextOption(kTextFields[f], static_cast<int>(i + 1)), r.texts[f][i],
-                             kTextHelp[f][0] + entry + kTextHelp[f][1]);
+                             Fill(kTextHelp[f], {entry}));
         }
-    const std::string channels = "each channel 0.." + std::to_string(kChannelMax);
+    const std::string most = std::to_string(kChannelMax);
     for (std::size_t f = 0; f < kColorFields.size(); ++f)
-        write.add_option(kColorFields[f].option, r.colors[f], kColorHelp[f] + channels)
+        write.add_option(kColorFields[f].option, r.colors[f], Fill(kColorHelp[f], {most}))
             ->type_name("R,G,B");
     // As most tools do: a later value overrides an earlier one, so that a script can append.
     for (CLI::Option* option : write.get_options())
         if (!option->get_lnames().empty())
             option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     write.add_flag("--force", r.force,
-                   "replace FILE even when it is not a boot.ini or could not be read to tell");
+                   Tr("replace FILE even when it is not a boot.ini or could not be read to tell"));
     AddCardOption(write, r.card);
 }
 
@@ -194,7 +201,7 @@ int Attempt(const std::string& file, std::ostream& err, const std::function<int(
     } catch (const std::exception& error) {
         Say(err, words::ErrorBoxText(words::MessageAbout(file, error)));
     } catch (...) {
-        Say(err, file + ": an unexpected error.");
+        Say(err, Fill("%1$s: an unexpected error.", {file}));
     }
     return kExitFailed;
 }
@@ -206,13 +213,15 @@ std::string ParseErrorMessage(const CLI::ParseError& error, const CLI::App& app,
     const std::string what = error.what();
     if (name == "RequiredError" && what.starts_with("A subcommand")) {
         if (!app.remaining().empty())
-            return "unknown command " + app.remaining().front() + "; use write, show or check";
-        return "say what to do: write, show or check";
+            return Fill("unknown command %1$s; use write, show or check",
+                        {app.remaining().front()});
+        return Tr("say what to do: write, show or check");
     }
+    // TRANSLATORS: %1$s is the command: write, show or check.
     if (name == "RequiredError" && what.starts_with("FILE"))
-        return command + ": the file to " + command + " is missing";
+        return Fill("%1$s: the file to %1$s is missing", {command});
     if (name == "ArgumentMismatch")
-        return what.substr(0, what.find(':')) + " needs a value";
+        return Fill("%1$s needs a value", {what.substr(0, what.find(':'))});
     std::string text = what;
     if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z')
         text[0] = static_cast<char>(text[0] - 'A' + 'a');
@@ -223,14 +232,14 @@ std::string ParseErrorMessage(const CLI::ParseError& error, const CLI::App& app,
 std::string Unexpected(const std::vector<std::string>& extras) {
     const std::string& first = extras.front();
     if (first.starts_with("-") && first.size() > 1)
-        return "unknown option " + first;
-    return "unexpected argument " + first;
+        return Fill("unknown option %1$s", {first});
+    return Fill("unexpected argument %1$s", {first});
 }
 
 int RunWrite(const CLI::App& write, WriteRequest& request, std::ostream& err) {
     try {
         if (write.count("--from") && request.from.empty())
-            throw UsageError("--from: the file name is empty");
+            throw UsageError(Fill("%1$s: the file name is empty", {"--from"}));
         CheckCardOption(write, request.card);
         CollectChanges(write, request);
     } catch (const UsageError& e) {
@@ -297,7 +306,7 @@ int RunShow(const ReadRequest& request, std::ostream& out, std::ostream& err) {
 int RunCheck(const ReadRequest& request, std::ostream& out, std::ostream& err) {
     return Attempt(request.file, err, [&] {
         const ParsedBootIni parsed = ReadBootIni(request.file);
-        out << Escaped(request.file) << ": a well-formed boot.ini\n";
+        out << Fill("%1$s: a well-formed boot.ini", {Escaped(request.file)}) << "\n";
         const CardCheck card = CheckOnCard(parsed.configuration, request.card, request.file);
         for (const Warning& warning : AllWarnings(parsed.configuration, card))
             Say(err, words::CheckLine(warning));
@@ -319,32 +328,46 @@ std::string CommandOf(int argc, const char* const* argv) {
 
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     try {
-        CLI::App app("Writes, shows and checks boot.ini, the file the GP32 boot selector reads.",
-                     "veltrane-cli");
-        app.set_version_flag("--version", "veltrane-cli " VELTRANE_VERSION);
+        CLI::App app(
+            Tr("Writes, shows and checks boot.ini, the file the GP32 boot selector reads."),
+            "veltrane-cli");
+        // CLI11's own words too, in the user's language.
+        app.option_defaults()->group(Tr("Options"));
+        for (const char* label : {N_("Usage"), N_("OPTIONS"), N_("SUBCOMMAND"), N_("SUBCOMMANDS"),
+                                  N_("Positionals"), N_("REQUIRED")})
+            app.get_formatter()->label(label, Tr(label));
+        app.set_help_flag("-h,--help", Tr("Print this help message and exit"));
+        app.set_version_flag("--version", "veltrane-cli " VELTRANE_VERSION,
+                             Tr("Display program version information and exit"));
         app.require_subcommand(1);
         app.allow_extras();
-        app.footer(kExamples);
+        app.footer(Tr(kExamples));
 
         WriteRequest request;
-        CLI::App* write = app.add_subcommand("write", "write a boot.ini from the given values");
+        CLI::App* write = app.add_subcommand("write", Tr("write a boot.ini from the given values"));
         AddWriteOptions(*write, request);
 
         ReadRequest shown;
-        CLI::App* show = app.add_subcommand("show", "print every value of a boot.ini");
-        show->add_option("FILE", shown.file, "the boot.ini to show")->required()->type_name("PATH");
-        show->add_flag("--json", shown.json, "print JSON for scripts");
+        CLI::App* show = app.add_subcommand("show", Tr("print every value of a boot.ini"));
+        show->add_option("FILE", shown.file, Tr("the boot.ini to show"))
+            ->required()
+            ->type_name("PATH");
+        show->add_flag("--json", shown.json, Tr("print JSON for scripts"));
         AddCardOption(*show, shown.card);
 
         ReadRequest checked;
         CLI::App* check = app.add_subcommand(
-            "check", "exit 0 for a well-formed boot.ini, 1 with the reason otherwise");
-        check->add_option("FILE", checked.file, "the boot.ini to check")
+            "check", Tr("exit 0 for a well-formed boot.ini, 1 with the reason otherwise"));
+        check->add_option("FILE", checked.file, Tr("the boot.ini to check"))
             ->required()
             ->type_name("PATH");
         AddCardOption(*check, checked.card);
-        for (CLI::App* command : {write, show, check})
+        for (CLI::App* command : {write, show, check}) {
             command->allow_extras();
+            command->group(Tr("Subcommands"));
+            // Made with the command, before it took the defaults above.
+            command->get_help_ptr()->group(Tr("Options"));
+        }
 
         try {
             app.parse(argc, argv);
@@ -355,7 +378,7 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         } catch (const CLI::CallForVersion& e) {
             return app.exit(e, out, err);
         } catch (const CLI::ParseError& e) {
-            Say(err, ParseErrorMessage(e, app, CommandOf(argc, argv)) + " (see --help)");
+            Say(err, Fill("%1$s (see --help)", {ParseErrorMessage(e, app, CommandOf(argc, argv))}));
             return kExitUsage;
         }
         for (CLI::App* command : {&app, write, show, check}) {
@@ -364,7 +387,7 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
             std::erase(extras, "--");
             if (!extras.empty()) {
                 const std::string where = command == &app ? "" : command->get_name() + ": ";
-                Say(err, where + Unexpected(extras) + " (see --help)");
+                Say(err, where + Fill("%1$s (see --help)", {Unexpected(extras)}));
                 return kExitUsage;
             }
         }
@@ -381,9 +404,9 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     } catch (const std::bad_alloc&) {
         throw; // no words can be made now; the caller says it without them
     } catch (const std::exception& error) {
-        Say(err, std::string("unexpected error: ") + error.what());
+        Say(err, Fill("unexpected error: %1$s", {error.what()}));
     } catch (...) {
-        Say(err, "unexpected error");
+        Say(err, Tr("unexpected error"));
     }
     return kExitFailed;
 }
@@ -398,7 +421,7 @@ int FinishOutput(int status, std::ostream& err) {
         error = errno ? errno : EIO;
     if (!error)
         return status;
-    Say(err, "could not write the output: " + words::SystemErrorText(error));
+    Say(err, Fill("could not write the output: %1$s", {words::SystemErrorText(error)}));
     return status == kExitOk ? kExitFailed : status;
 }
 
@@ -408,7 +431,12 @@ void HandleOutOfMemory() {
 
 int SayOutOfMemory() {
     std::fputs("veltrane-cli: ", stderr);
-    std::fputs(words::kNotEnoughMemory, stderr);
+    // In the user's language where there is memory left to look it up.
+    try {
+        std::fputs(Tr(words::kNotEnoughMemory).c_str(), stderr);
+    } catch (const std::bad_alloc&) {
+        std::fputs(words::kNotEnoughMemory, stderr);
+    }
     std::fputs(".\n", stderr);
     return kExitFailed;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/cli_app.h"
 #include "files/file_system.h"
+#include "words/language.h"
 
 #include <iostream>
 #include <new>
@@ -15,6 +16,7 @@ struct BeforeEverything {
 int main(int argc, char** argv) {
     veltrane::IgnoreFileSizeSignal();
     try {
+        veltrane::words::UseLanguageOfEnvironment("/proc/self/exe");
         const int status = veltrane::cli::Run(argc, argv, std::cout, std::cerr);
         return veltrane::cli::FinishOutput(status, std::cerr);
     } catch (const std::bad_alloc&) {

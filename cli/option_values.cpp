@@ -4,6 +4,7 @@
 #include "format/ansi_code_page.h"
 #include "format/boot_configuration.h"
 #include "format/text_rule.h"
+#include "words/catalogue.h"
 #include "words/text_words.h"
 
 #include <charconv>
@@ -28,7 +29,7 @@ constexpr int kMax = static_cast<int>(kChannelMax);
 
 [[noreturn]] void Refuse(const std::string& option, const std::string& expected,
                          const std::string& value) {
-    throw UsageError(option + ": expected " + expected + ", got '" + value + "'");
+    throw UsageError(words::Fill("%1$s: expected %2$s, got '%3$s'", {option, expected, value}));
 }
 
 } // namespace
@@ -41,9 +42,11 @@ int ParseChoice(const std::string& option, const std::string& value, int min, in
         return kBootSelector;
     if (const auto entry = WholeNumber(value, first, max))
         return *entry;
+    const std::string range = std::to_string(first) + ".." + std::to_string(max);
+    // TRANSLATORS: "menu" is the value itself, which stays as it is.
     Refuse(option,
-           (menu ? "menu or an entry " : "an entry ") + std::to_string(first) + ".." +
-               std::to_string(max),
+           menu ? words::Fill("menu or an entry %1$s", {range})
+                : words::Fill("an entry %1$s", {range}),
            value);
 }
 
@@ -70,12 +73,14 @@ ColorChannels ParseColor(const std::string& option, const std::string& value) {
             return {static_cast<unsigned>(*r), static_cast<unsigned>(*g),
                     static_cast<unsigned>(*b)};
     }
-    Refuse(option, "R,G,B with each of red, green and blue 0.." + std::to_string(kMax), value);
+    Refuse(option,
+           words::Fill("R,G,B with each of red, green and blue 0..%1$s", {std::to_string(kMax)}),
+           value);
 }
 
 std::string EncodeText(const std::string& option, const std::string& utf8) {
     if (const auto problem = FindTextProblem(utf8))
-        throw UsageError(option + ": " + words::DescribeTextProblem(*problem));
+        throw UsageError(words::Fill("%1$s: %2$s", {option, words::DescribeTextProblem(*problem)}));
     return Utf8ToAnsi(utf8);
 }
 

@@ -8,10 +8,13 @@
 #include "format/warnings.h"
 #include "json/configuration_json.h"
 #include "json/json_writer.h"
+#include "words/catalogue.h"
 #include "words/value_words.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <sstream>
+#include <utility>
+#include <vector>
 
 namespace veltrane::cli {
 
@@ -27,44 +30,89 @@ std::string Channels(const ColorChannels& c) {
     return std::to_string(c.Red) + "," + std::to_string(c.Green) + "," + std::to_string(c.Blue);
 }
 
+// How many columns a text takes on a terminal: two for the wide letters of East Asian scripts.
+std::size_t Columns(const std::string& text) {
+    std::size_t columns = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
+                          (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+                          (c >= 0xFF00 && c <= 0xFF60);
+        columns += wide ? 2 : 1;
+        i += length;
+    }
+    return columns;
+}
+
 // Each field's line label, in the order of its table; a row without one does not compile.
-constexpr const char* kChoiceLabels[] = {"Boot default:       ", "Selection default:  "};
+constexpr const char* kChoiceLabels[] = {N_("Boot default:"), N_("Selection default:")};
 static_assert(std::size(kChoiceLabels) == kChoiceFields.size());
-constexpr const char* kColorLabels[] = {"Text color:         ", "Background color:   "};
+// TRANSLATORS: %1$s is an entry's name or path as the file holds it.
+constexpr const char* kTextLabels[] = {N_("name \"%1$s\""), N_("path \"%1$s\"")};
+static_assert(std::size(kTextLabels) == kTextFields.size());
+constexpr const char* kColorLabels[] = {N_("Text color:"), N_("Background color:")};
 static_assert(std::size(kColorLabels) == kColorFields.size());
 
 } // namespace
 
 std::string TextReport(const std::string& file, const ParsedBootIni& parsed) {
+    using words::Fill;
+    using words::Format;
+    using words::Tr;
+    using words::TrN;
     const BootConfiguration& c = parsed.configuration;
     const BootIniLayout& layout = parsed.layout;
-    std::ostringstream out;
-    out << "File:               " << Escaped(file) << "\n";
+    // Each line's label, then its value in a column after the longest label.
+    std::vector<std::pair<std::string, std::string>> lines;
+    lines.emplace_back(Tr("File:"), Escaped(file));
     for (std::size_t f = 0; f < kChoiceFields.size(); ++f) {
         const int value = c.*kChoiceFields[f].value;
-        out << kChoiceLabels[f] << EntryLetter(value) << "  " << words::EntryDisplayName(value)
-            << "\n";
+        lines.emplace_back(Tr(kChoiceLabels[f]),
+                           EntryLetter(value) + std::string("  ") + words::EntryDisplayName(value));
     }
-    for (int k = 0; k < static_cast<int>(kUserEntries); ++k) {
-        const auto i = static_cast<std::size_t>(k);
-        out << "Entry " << k + 1 << ":           ";
-        // Each text by its JSON name: "name" and "path".
-        for (const TextField& field : kTextFields)
-            out << (&field == kTextFields.data() ? " " : "  ") << field.json << " \""
-                << Escaped(AnsiToUtf8((c.*field.texts)[i])) << "\"";
-        out << "\n";
+    for (int k = 1; k <= kEntries; ++k) {
+        const auto i = static_cast<std::size_t>(k - 1);
+        const std::string label = Fill("Entry %1$s:", {std::to_string(k)});
+        if (k <= static_cast<int>(kUserEntries)) {
+            std::string texts;
+            for (std::size_t f = 0; f < kTextFields.size(); ++f)
+                texts += (texts.empty() ? "" : "  ") +
+                         Fill(kTextLabels[f], {Escaped(AnsiToUtf8((c.*kTextFields[f].texts)[i]))});
+            lines.emplace_back(label, texts);
+        } else
+            lines.emplace_back(label, Fill("%1$s (fixed)", {words::EntryDisplayName(k)}));
     }
-    for (int k = static_cast<int>(kUserEntries) + 1; k <= kEntries; ++k)
-        out << "Entry " << k << ":            " << words::EntryDisplayName(k) << " (fixed)\n";
     for (std::size_t f = 0; f < kColorFields.size(); ++f) {
         const ColorChannels& color = c.*kColorFields[f].color;
-        out << kColorLabels[f] << Channels(color) << "  device word " << Hex(DeviceColorWord(color))
-            << "\n";
+        lines.emplace_back(
+            Tr(kColorLabels[f]),
+            Fill("%1$s  device word %2$s", {Channels(color), Hex(DeviceColorWord(color))}));
     }
-    out << "Layout:             text part " << layout.textLength << " bytes ("
-        << (layout.oddTextPart ? "odd" : "even") << "), closing byte "
-        << (layout.closingByte ? "present" : "absent") << "\n";
-    return out.str();
+    // TRANSLATORS: %1$s is a number of bytes.
+    const auto length = static_cast<unsigned long>(layout.textLength);
+    const std::string layoutWords =
+        layout.oddTextPart
+            ? (layout.closingByte ? TrN("text part %1$s byte (odd), closing byte present",
+                                        "text part %1$s bytes (odd), closing byte present", length)
+                                  : TrN("text part %1$s byte (odd), closing byte absent",
+                                        "text part %1$s bytes (odd), closing byte absent", length))
+            : (layout.closingByte
+                   ? TrN("text part %1$s byte (even), closing byte present",
+                         "text part %1$s bytes (even), closing byte present", length)
+                   : TrN("text part %1$s byte (even), closing byte absent",
+                         "text part %1$s bytes (even), closing byte absent", length));
+    lines.emplace_back(Tr("Layout:"), Format(layoutWords, {std::to_string(layout.textLength)}));
+    std::size_t width = 0;
+    for (const auto& line : lines)
+        width = std::max(width, Columns(line.first));
+    std::string out;
+    for (const auto& [label, value] : lines)
+        out += label + std::string(width + 2 - Columns(label), ' ') + value + "\n";
+    return out;
 }
 
 std::string JsonReport(const std::string& file, const ParsedBootIni& parsed,

@@ -88,4 +88,27 @@ CardCompleteRequest CardCompleteRequestFromJson(std::string_view json) {
     return request;
 }
 
+CatalogueRequest CatalogueRequestFromJson(std::string_view json) {
+    const rapidjson::Document d = ParsedObject(json);
+    CatalogueRequest catalogue;
+    catalogue.language = TextMember(d, "language");
+    catalogue.pluralForms = TextMember(d, "plural_forms");
+    const rapidjson::Value& messages = Member(d, "messages", "");
+    if (!messages.IsObject())
+        throw RequestError("messages", "an object of translations");
+    for (const auto& message : messages.GetObject()) {
+        const std::string key = TextOf(message.name);
+        if (!message.value.IsArray())
+            throw RequestError("messages[\"" + key + "\"]", "a list of texts");
+        std::vector<std::string> forms;
+        for (const auto& form : message.value.GetArray()) {
+            if (!form.IsString())
+                throw RequestError("messages[\"" + key + "\"]", "a list of texts");
+            forms.push_back(TextOf(form));
+        }
+        catalogue.messages.emplace_back(key, std::move(forms));
+    }
+    return catalogue;
+}
+
 } // namespace veltrane

@@ -16,11 +16,13 @@
 #include "ui/save_dialog.h"
 #include "ui/scroll_bar.h"
 #include "ui/shape.h"
+#include "ui/translation.h"
 #include "ui/warning_line.h"
 #include "ui/window_placement.h"
 #include "words/opening_words.h"
 #include "words/value_words.h"
 #include "words/warning_words.h"
+#include "words/window_words.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -142,24 +144,24 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
 
     // Created in this order so that later controls lie above earlier ones where they overlap.
-    Label1 = MakeLabel(this, "Label1", 352, 32, 53, 13, QStringLiteral("Text color :"));
-    Label2 = MakeLabel(this, "Label2", 352, 128, 90, 13, QStringLiteral("Background color :"));
-    Label3 = MakeLabel(this, "Label3", 480, 56, 20, 13, QStringLiteral("Red"));
-    Label4 = MakeLabel(this, "Label4", 480, 80, 29, 13, QStringLiteral("Green"));
-    Label5 = MakeLabel(this, "Label5", 480, 104, 21, 13, QStringLiteral("Blue"));
-    Shape1 = MakeShape(this, "Shape1", 528, 72, QStringLiteral("Text color preview"));
+    Label1 = MakeLabel(this, "Label1", 352, 32, 53, 13, QTr(words::kTextColorLabel));
+    Label2 = MakeLabel(this, "Label2", 352, 128, 90, 13, QTr(words::kBackgroundColorLabel));
+    Label3 = MakeLabel(this, "Label3", 480, 56, 20, 13, QTr(words::kRedLabel));
+    Label4 = MakeLabel(this, "Label4", 480, 80, 29, 13, QTr(words::kGreenLabel));
+    Label5 = MakeLabel(this, "Label5", 480, 104, 21, 13, QTr(words::kBlueLabel));
+    Shape1 = MakeShape(this, "Shape1", 528, 72, QTr(words::kTextPreviewName));
     Shape1->SetBrushColor(clBlack);
-    Shape2 = MakeShape(this, "Shape2", 528, 152, QStringLiteral("Background color preview"));
-    Label6 = MakeLabel(this, "Label6", 480, 144, 20, 13, QStringLiteral("Red"));
-    Label7 = MakeLabel(this, "Label7", 480, 168, 29, 13, QStringLiteral("Green"));
-    Label8 = MakeLabel(this, "Label8", 480, 192, 21, 13, QStringLiteral("Blue"));
+    Shape2 = MakeShape(this, "Shape2", 528, 152, QTr(words::kBackgroundPreviewName));
+    Label6 = MakeLabel(this, "Label6", 480, 144, 20, 13, QTr(words::kRedLabel));
+    Label7 = MakeLabel(this, "Label7", 480, 168, 29, 13, QTr(words::kGreenLabel));
+    Label8 = MakeLabel(this, "Label8", 480, 192, 21, 13, QTr(words::kBlueLabel));
 
     RadioGroup1 =
-        MakeRadioGroup(this, "RadioGroup1", 8, 8, 329, 385, QStringLiteral("Boot default"),
+        MakeRadioGroup(this, "RadioGroup1", 8, 8, 329, 385, QTr(words::kBootDefaultCaption),
                        QStringList(kEntries + 1, QString()));
     RadioGroup1->SetItemIndex(start.BootDefault);
     RadioGroup2 = MakeRadioGroup(this, "RadioGroup2", 40, 48, 297, 345,
-                                 QStringLiteral("Selection default"), SelectionItems());
+                                 QTr(words::kSelectionDefaultCaption), SelectionItems());
     RadioGroup2->SetItemIndex(start.SelectionDefault - 1);
 
     const auto& names = start.EntryNames;
@@ -173,7 +175,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Edit7 = MakeEdit(this, "Edit7", 200, 152, paths[2], PathOf(3));
     Edit8 = MakeEdit(this, "Edit8", 200, 192, paths[3], PathOf(4));
 
-    Button1 = new QPushButton(QStringLiteral("Make boot.ini"), this);
+    Button1 = new QPushButton(QTr(words::kMakeButton), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(400, 240, 129, 25);
 
@@ -181,14 +183,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     const ColorChannels& back = start.BackgroundColor;
     using words::Channel;
     const Channel red = Channel::Red, green = Channel::Green, blue = Channel::Blue;
-    ScrollBar1 = MakeScrollBar(this, "ScrollBar1", 48, text.Red, red, tr("Text color red"));
-    ScrollBar2 = MakeScrollBar(this, "ScrollBar2", 72, text.Green, green, tr("Text color green"));
-    ScrollBar3 = MakeScrollBar(this, "ScrollBar3", 96, text.Blue, blue, tr("Text color blue"));
-    ScrollBar4 = MakeScrollBar(this, "ScrollBar4", 144, back.Red, red, tr("Background color red"));
+    ScrollBar1 = MakeScrollBar(this, "ScrollBar1", 48, text.Red, red, QTr(words::kBarNames[0]));
+    ScrollBar2 = MakeScrollBar(this, "ScrollBar2", 72, text.Green, green, QTr(words::kBarNames[1]));
+    ScrollBar3 = MakeScrollBar(this, "ScrollBar3", 96, text.Blue, blue, QTr(words::kBarNames[2]));
+    ScrollBar4 = MakeScrollBar(this, "ScrollBar4", 144, back.Red, red, QTr(words::kBarNames[3]));
     ScrollBar5 =
-        MakeScrollBar(this, "ScrollBar5", 168, back.Green, green, tr("Background color green"));
-    ScrollBar6 =
-        MakeScrollBar(this, "ScrollBar6", 192, back.Blue, blue, tr("Background color blue"));
+        MakeScrollBar(this, "ScrollBar5", 168, back.Green, green, QTr(words::kBarNames[4]));
+    ScrollBar6 = MakeScrollBar(this, "ScrollBar6", 192, back.Blue, blue, QTr(words::kBarNames[5]));
 
     // A widget of its own, so that it lies above the group rather than beneath it.
     StaticText1 = MakeLabel(this, "StaticText1", 40, 32, 66, 17,
@@ -197,7 +198,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
     SaveDialog1 = new SaveDialog(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->Filter = QString::fromLatin1(kBootIniFilter);
+    SaveDialog1->Filter = BootIniFilter();
     SaveDialog1->DefaultExt = QStringLiteral("boot.ini");
     SaveDialog1->Options = SaveDialog::ofHideReadOnly | SaveDialog::ofEnableSizing;
 
@@ -220,6 +221,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     ContrastWarning->setObjectName(QStringLiteral("ContrastWarning"));
     ContrastWarning->setGeometry(352, 290, 220, 60);
 
+    FitLongerTexts();
     SetTabOrder();
     // The start positions are in place before any handler is attached: no preview runs at
     // start-up, so the background preview shows the shape's own white.
@@ -228,6 +230,33 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Opening = new FileOpening(*this, *this);
     SetUpCard();
     Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+// Another language's texts may need more room than English's, which the layout was made for:
+// the labels have grown with their texts already; here the colours' previews move right of
+// their labels, the button grows, and the window widens to hold what moved. The rows and the
+// tab order stay. English changes nothing.
+void TForm1::FitLongerTexts() {
+    // The margin the layout leaves right of its right-most controls, the previews.
+    const int margin = width() - (Shape1->geometry().right() + 1);
+    const int buttonWidth = Button1->sizeHint().width();
+    if (buttonWidth > Button1->width())
+        Button1->resize(buttonWidth, Button1->height());
+    // Room between a colour's labels and its preview, at least.
+    constexpr int kGap = 8;
+    int labelsRight = 0;
+    for (const QLabel* label : {Label3, Label4, Label5, Label6, Label7, Label8})
+        labelsRight = std::max(labelsRight, label->geometry().right() + 1);
+    if (const int shift = labelsRight + kGap - Shape1->x(); shift > 0)
+        for (Shape* shape : {Shape1, Shape2})
+            shape->move(shape->x() + shift, shape->y());
+    int right = 0;
+    for (const QWidget* widget :
+         std::initializer_list<const QWidget*>{Label1, Label2, Label3, Label4, Label5, Label6,
+                                               Label7, Label8, Shape1, Shape2, Button1})
+        right = std::max(right, widget->geometry().right() + 1);
+    if (right + margin > width())
+        setFixedSize(right + margin, height());
 }
 
 void TForm1::SetUpShortcuts() {
@@ -378,8 +407,7 @@ void TForm1::Button1Click(QObject*) {
         return;
     WriteBootIni(path, ReadControls(), check);
     FollowFile(SaveDialog1->FileName);
-    ApplicationMessageBox(QString::fromLatin1(words::kDone),
-                          QString::fromLatin1(words::kDoneCaption));
+    ApplicationMessageBox(QTr(words::kDone), QString::fromLatin1(words::kDoneCaption));
 }
 
 QString TForm1::CurrentFile() const {

@@ -2,7 +2,9 @@
 #include "ui/file_dialog.h"
 
 #include "ui/places.h"
+#include "ui/translation.h"
 #include "ui/window_placement.h"
+#include "words/window_words.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -11,6 +13,10 @@
 #include <QTreeView>
 
 namespace veltrane::ui {
+
+QString BootIniFilter() {
+    return QTr(words::kBootIniFileType) + QStringLiteral("|boot.ini");
+}
 
 QStringList NameFiltersFor(const QString& filter) {
     QStringList result;

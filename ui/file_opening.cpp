@@ -5,6 +5,7 @@
 #include "ui/file_dialog.h"
 #include "ui/message_boxes.h"
 #include "ui/open_dialog.h"
+#include "ui/translation.h"
 #include "words/opening_words.h"
 #include "words/warning_words.h"
 
@@ -63,7 +64,7 @@ void FileOpening::OpenFile(const QString& path) {
 
 void FileOpening::OpenBootIni() {
     OpenDialog dialog(this);
-    dialog.Filter = QString::fromLatin1(kBootIniFilter);
+    dialog.Filter = BootIniFilter();
     dialog.FileName = target_.CurrentFile();
     if (dialog.Execute())
         OpenFile(dialog.FileName);
@@ -74,7 +75,7 @@ void FileOpening::ChooseCard() {
                               ? QFileInfo(target_.CurrentFile()).absolutePath()
                               : target_.CardFolder();
     const QString folder =
-        ChooseFolder(&window_, tr("Card folder"), start, QStringLiteral("CardDialog"));
+        ChooseFolder(&window_, QTr("Card folder"), start, QStringLiteral("CardDialog"));
     if (!folder.isEmpty())
         target_.UseCard(folder);
 }
@@ -91,13 +92,13 @@ void FileOpening::OpenFolder(const QString& folder) {
 void FileOpening::ShowMenu(const QPoint& globalPos) {
     QMenu menu(&window_);
     menu.setObjectName(QStringLiteral("FormMenu"));
-    QAction* open = menu.addAction(QString::fromUtf8(words::kOpenCommand));
+    QAction* open = menu.addAction(QTr(words::kOpenCommand));
     open->setShortcut(QKeySequence::Open);
-    QAction* card = menu.addAction(QString::fromUtf8(words::kCardCommand));
+    QAction* card = menu.addAction(QTr(words::kCardCommand));
     QAction* forget = nullptr;
     if (!target_.CardFolder().isEmpty())
-        forget = menu.addAction(QString::fromUtf8(words::kForgetCardCommand));
-    QAction* make = menu.addAction(QString::fromUtf8(words::kMakeCommand));
+        forget = menu.addAction(QTr(words::kForgetCardCommand));
+    QAction* make = menu.addAction(QTr(words::kMakeCommand));
     make->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     QAction* chosen = menu.exec(globalPos);
     if (chosen == open)

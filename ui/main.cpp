@@ -5,6 +5,8 @@
 #include "ui/command_line.h"
 #include "ui/file_opening.h"
 #include "ui/message_boxes.h"
+#include "ui/translation.h"
+#include "words/catalogue.h"
 #include "words/error_words.h"
 
 #include <QApplication>
@@ -33,6 +35,8 @@ int main(int argc, char** argv) {
     veltrane::HandleOutOfMemory("veltrane", veltrane::words::kNotEnoughMemory);
     // Before anything writes a file: past a file-size limit a write must fail, not kill.
     veltrane::IgnoreFileSizeSignal();
+    // Before the first word: the help too is in the user's language.
+    veltrane::ui::UseLanguageOfEnvironment();
     using veltrane::ui::Invocation;
     // Help and version need no display; Qt's own options are only known once it has started.
     const Invocation early = veltrane::ui::ParseArguments(Arguments(argc, argv));
@@ -45,17 +49,22 @@ int main(int argc, char** argv) {
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (!HasDisplay()) {
-        std::fputs("veltrane: no display found (DISPLAY and WAYLAND_DISPLAY are not set); "
-                   "start it on a desktop or under Xvfb\n",
-                   stderr);
+        const std::string line =
+            veltrane::words::Tr("veltrane: no display found (DISPLAY and WAYLAND_DISPLAY are not "
+                                "set); start it on a desktop or under Xvfb") +
+            "\n";
+        std::fputs(line.c_str(), stderr);
         return 1;
     }
     QApplication app(argc, argv);
     const Invocation invocation = veltrane::ui::ParseArguments(Arguments(argc, argv));
     if (invocation.action == Invocation::Action::Error) {
-        std::fprintf(stderr, "veltrane: %s (see --help)\n", invocation.message.c_str());
+        const std::string line =
+            veltrane::words::Fill("veltrane: %1$s (see --help)", {invocation.message}) + "\n";
+        std::fputs(line.c_str(), stderr);
         return 2;
     }
+    veltrane::ui::InstallQtTranslations(app);
     veltrane::ui::InitializeApplication(app);
     veltrane::ui::TForm1 Form1;
     if (!invocation.card.empty())

@@ -31,15 +31,51 @@
     let coreFailure = null;
     let words = null;
 
+    // --- The language ------------------------------------------------------------------------
+
+    // The languages the page speaks besides English, as po/LINGUAS lists them; each has its
+    // translations in lang/LANGUAGE.js beside the page.
+    const languages = ['de', 'es', 'fr', 'it', 'ko'];
+    const chosenKey = 'veltrane-language';
+    // A language asked for in the page's address (?language=de), or chosen by hand before ('' for
+    // English), over the browser's.
+    function wantedLanguage() {
+        const asked = new URLSearchParams(location.search).get('language');
+        if (asked !== null) return asked;
+        let chosen = null;
+        try {
+            chosen = localStorage.getItem(chosenKey);
+        } catch {
+            // Storage off: the browser's languages decide.
+        }
+        if (chosen !== null) return chosen;
+        for (const tag of navigator.languages || [navigator.language]) {
+            const base = String(tag).toLowerCase().split('-')[0];
+            if (base === 'en') return '';
+            if (languages.includes(base)) return base;
+        }
+        return '';
+    }
+    // Only a language's name: it names a file beside the page.
+    const wanted = wantedLanguage();
+    const language = /^[a-z]{2,3}(_[A-Z]{2})?(@[a-z]+)?$/.test(wanted) ? wanted : '';
+    // The language's messages once its file has loaded: each English text with its plural forms.
+    let catalogue = null;
+    const tr = (message) => catalogue?.messages[message]?.[0] || message;
+
     // The only sentences that are not the core's: they say that the core is missing or not
     // there yet.
-    const sayNoWebAssembly =
-        'Veltrane cannot start: this browser does not run WebAssembly, which makes the bytes of ' +
-        'boot.ini. Open the page in a browser with WebAssembly turned on.';
-    const sayCoreMissing =
-        'Veltrane cannot start: veltrane-core.js, beside this page, did not load (it is missing, ' +
-        'blocked or damaged). Open the page again from its whole folder.';
-    const sayStarting = 'Veltrane is still starting: try again in a moment.';
+    const sayNoWebAssembly = () =>
+        tr(
+            'Veltrane cannot start: this browser does not run WebAssembly, which makes the bytes ' +
+                'of boot.ini. Open the page in a browser with WebAssembly turned on.',
+        );
+    const sayCoreMissing = () =>
+        tr(
+            'Veltrane cannot start: veltrane-core.js, beside this page, did not load (it is ' +
+                'missing, blocked or damaged). Open the page again from its whole folder.',
+        );
+    const sayStarting = () => tr('Veltrane is still starting: try again in a moment.');
 
     // --- The core ---------------------------------------------------------------------------
 
@@ -327,7 +363,7 @@
     async function withCore(task) {
         if (core) return task();
         if (coreFailure) return showError(coreFailure);
-        return showBox($('NoticeBox'), sayStarting);
+        return showBox($('NoticeBox'), sayStarting());
     }
 
     // --- Make boot.ini --------------------------------------------------------------------
@@ -343,7 +379,7 @@
                 suggestedName: 'boot.ini',
                 types: [
                     {
-                        description: 'Gp32 boot configuration (boot.ini)',
+                        description: words.file_type,
                         accept: { 'application/octet-stream': ['.ini'] },
                     },
                 ],
@@ -929,7 +965,9 @@
     // the values.
     function coreArrived(module) {
         core = module;
+        if (catalogue) text('vt_use_language', JSON.stringify(catalogue));
         words = json('vt_page_words');
+        if (catalogue) translatePage();
         document.title = words.caption;
         $('Caption').textContent = words.caption;
         $('DoneCaption').textContent = words.done_caption;
@@ -954,6 +992,69 @@
         performance.mark('veltrane-core');
     }
 
+    // The page's own texts in the language, from the core's words. In English the page's HTML
+    // says them already.
+    function translatePage() {
+        document.documentElement.lang = language.replace('@', '-x-');
+        words.labels.forEach((label, i) => {
+            $(`Label${i + 1}`).textContent = label;
+        });
+        shapes.forEach((shape, i) => shape.setAttribute('aria-label', words.previews[i]));
+        ['RadioGroup1', 'RadioGroup2'].forEach((group, i) => {
+            $(group).querySelector('legend').textContent = words.groups[i];
+        });
+        $('Button1').textContent = words.button;
+        bars.forEach((bar, i) => bar.setAttribute('aria-label', words.bars[i]));
+        $('StaticText1').textContent = words.entries[0];
+        $('PathList').setAttribute('aria-label', words.card_files);
+        document.querySelectorAll('.box-ok').forEach((ok) => {
+            ok.textContent = words.ok;
+        });
+        $('Language').setAttribute('aria-label', words.language);
+        fitPreviews();
+        window.addEventListener('resize', fitPreviews);
+    }
+
+    // A language's names of the channels may be longer than English's: the previews move right
+    // of them, as the window's do. The screen's width changes the font, so this is measured
+    // again then.
+    function fitPreviews() {
+        form.style.setProperty('--preview-shift', '0px');
+        const labels = [3, 4, 5, 6, 7, 8].map((i) => $(`Label${i}`).getBoundingClientRect());
+        const room = 8 * (shapes[0].getBoundingClientRect().width / 33);
+        const shift =
+            Math.max(...labels.map((r) => r.right)) + room - shapes[0].getBoundingClientRect().left;
+        if (shift > 0) form.style.setProperty('--preview-shift', `${shift / zoomOf(form)}px`);
+    }
+    const zoomOf = (element) => element.getBoundingClientRect().width / element.offsetWidth || 1;
+
+    // The languages to choose from, each by its own name; the choice is remembered, and the
+    // page opens again in it.
+    function setUpLanguages() {
+        const choice = $('Language');
+        for (const code of ['', ...languages]) {
+            const option = document.createElement('option');
+            option.value = code;
+            option.lang = code || 'en';
+            option.textContent = new Intl.DisplayNames([code || 'en'], { type: 'language' }).of(
+                code || 'en',
+            );
+            choice.append(option);
+        }
+        choice.value = languages.includes(language) ? language : '';
+        choice.addEventListener('change', () => {
+            try {
+                localStorage.setItem(chosenKey, choice.value);
+            } catch {
+                // Not remembered: the page still opens in it now.
+            }
+            // Without the address's language, which would go over the choice.
+            const address = new URL(location.href);
+            address.searchParams.delete('language');
+            location.assign(address.href);
+        });
+    }
+
     // Without the core nothing works: the controls go off, and a line says why for as long as
     // the page is open. A box says it too, once a box open now is closed.
     function coreFailed(message) {
@@ -972,24 +1073,42 @@
         else run(() => showError(message));
     }
 
-    // The core compiles in the background while the page is already in use.
-    function loadCore() {
-        if (typeof WebAssembly !== 'object') {
-            coreFailed(sayNoWebAssembly);
+    // The language's file first, if the page speaks another: a script, which file:// allows.
+    // Without it the page stays English.
+    function loadLanguage() {
+        if (!language) {
+            loadCore();
             return;
         }
         const script = document.createElement('script');
-        script.src = 'veltrane-core.js?v=827291e2a70d3fb2';
-        script.addEventListener('error', () => coreFailed(sayCoreMissing));
+        script.src = `lang/${encodeURIComponent(language)}.js` + '?v=9c4a122b08d4c741';
+        script.addEventListener('error', loadCore);
+        script.addEventListener('load', () => {
+            const loaded = self.veltraneLanguage;
+            if (loaded && loaded.language === language) catalogue = loaded;
+            loadCore();
+        });
+        document.head.append(script);
+    }
+
+    // The core compiles in the background while the page is already in use.
+    function loadCore() {
+        if (typeof WebAssembly !== 'object') {
+            coreFailed(sayNoWebAssembly());
+            return;
+        }
+        const script = document.createElement('script');
+        script.src = 'veltrane-core.js?v=9c4a122b08d4c741';
+        script.addEventListener('error', () => coreFailed(sayCoreMissing()));
         script.addEventListener('load', () => {
             if (typeof window.VeltraneCore !== 'function') {
-                coreFailed(sayCoreMissing);
+                coreFailed(sayCoreMissing());
                 return;
             }
             window
                 .VeltraneCore()
                 .then(coreArrived)
-                .catch(() => coreFailed(sayCoreMissing));
+                .catch(() => coreFailed(sayCoreMissing()));
         });
         document.head.append(script);
     }
@@ -1016,6 +1135,7 @@
     setUpOpening();
     setUpMenu();
     setUpCompletion();
+    setUpLanguages();
     $('Button1').addEventListener('click', () => run(makeCommand));
     $('ForgetCard').addEventListener('click', forgetCard);
     window.addEventListener('focus', () => run(relistCard));
@@ -1025,6 +1145,6 @@
     edits[0].focus();
     document.body.dataset.ready = 'true';
     performance.mark('veltrane-ready');
-    loadCore();
+    loadLanguage();
     offerInstalling();
 })();

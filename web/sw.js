@@ -5,7 +5,7 @@
 // whole when it is installed and dropped with it, so that no page runs with another's files.
 'use strict';
 
-const version = '?v=827291e2a70d3fb2';
+const version = '?v=9c4a122b08d4c741';
 const kept = `veltrane${version}`;
 
 self.addEventListener('install', (event) => {

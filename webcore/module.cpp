@@ -24,6 +24,10 @@ EMSCRIPTEN_KEEPALIVE const char* vt_constants() {
     return Result(veltrane::page::Constants());
 }
 
+EMSCRIPTEN_KEEPALIVE const char* vt_use_language(const char* catalogue) {
+    return Result(veltrane::page::UseLanguage(catalogue));
+}
+
 EMSCRIPTEN_KEEPALIVE const char* vt_page_words() {
     return Result(veltrane::page::PageWords());
 }

@@ -2,6 +2,7 @@
 #include "webcore/page_bridge.h"
 
 #include "errors/file_error.h"
+#include "errors/request_error.h"
 #include "format/boot_configuration.h"
 #include "format/boot_ini_bytes.h"
 #include "format/boot_ini_parser.h"
@@ -14,11 +15,14 @@
 #include "json/configuration_json.h"
 #include "json/json_writer.h"
 #include "json/page_requests.h"
+#include "words/catalogue.h"
 #include "words/opening_words.h"
 #include "words/value_words.h"
 #include "words/warning_words.h"
+#include "words/window_words.h"
 
 #include <cerrno>
+#include <vector>
 #include <veltrane/config.h>
 
 namespace veltrane::page {
@@ -136,6 +140,23 @@ std::string Constants() {
     });
 }
 
+std::string UseLanguage(std::string_view text) {
+    // What is not a catalogue leaves the page in English rather than stopping it.
+    words::Catalogue catalogue;
+    try {
+        CatalogueRequest request = CatalogueRequestFromJson(text);
+        if (const auto rule = words::PluralRule::OfHeader("Plural-Forms: " + request.pluralForms)) {
+            catalogue.language = request.language;
+            catalogue.SetPluralRule(*rule);
+            for (auto& [message, forms] : request.messages)
+                catalogue.Add(message, std::move(forms));
+        }
+    } catch (const RequestError&) {
+    }
+    words::UseCatalogue(std::move(catalogue));
+    return words::CurrentCatalogue().language;
+}
+
 std::string PageWords() {
     return Json([](Writer& w) {
         w.StartObject();
@@ -163,12 +184,37 @@ std::string PageWords() {
                 w.String(words::EditName(names ? NameOf(static_cast<int>(i))
                                                : PathOf(static_cast<int>(i))));
         w.EndArray();
+        // The window's own texts, in the order of the page's controls.
+        const auto list = [&w](const char* key, std::initializer_list<const char*> texts) {
+            w.Key(key);
+            w.StartArray();
+            for (const char* text : texts)
+                w.String(words::Tr(text));
+            w.EndArray();
+        };
+        list("labels", {words::kTextColorLabel, words::kBackgroundColorLabel, words::kRedLabel,
+                        words::kGreenLabel, words::kBlueLabel, words::kRedLabel, words::kGreenLabel,
+                        words::kBlueLabel});
+        list("previews", {words::kTextPreviewName, words::kBackgroundPreviewName});
+        list("groups", {words::kBootDefaultCaption, words::kSelectionDefaultCaption});
+        list("bars", {words::kBarNames[0], words::kBarNames[1], words::kBarNames[2],
+                      words::kBarNames[3], words::kBarNames[4], words::kBarNames[5]});
+        w.Key("button");
+        w.String(words::Tr(words::kMakeButton));
+        w.Key("card_files");
+        w.String(words::Tr(words::kCardFilesName));
+        w.Key("language");
+        w.String(words::Tr(words::kLanguageName));
+        w.Key("ok");
+        w.String(words::Tr(words::kOkButton));
+        w.Key("file_type");
+        w.String(words::Tr(words::kBootIniFileType));
         w.Key("done");
-        w.String(words::kDone);
+        w.String(words::Tr(words::kDone));
         w.Key("done_caption");
         w.String(words::kDoneCaption);
         w.Key("which_file");
-        w.String(words::kWhichFileToOpen);
+        w.String(words::Tr(words::kWhichFileToOpen));
         for (const auto& [key, text] : {std::pair{"menu", words::kMenuName},
                                         {"open", words::kOpenCommand},
                                         {"card", words::kCardCommand},
@@ -177,7 +223,7 @@ std::string PageWords() {
                                         {"not_readable", words::kFolderNotReadable},
                                         {"gp32_folder", words::kGp32FolderNotice}}) {
             w.Key(key);
-            w.String(text);
+            w.String(words::Tr(text));
         }
         w.EndObject();
     });

@@ -3,6 +3,7 @@
 
 #include "errors/path_parts.h"
 #include "errors/request_error.h"
+#include "words/catalogue.h"
 
 #include <cerrno>
 #include <cstring>
@@ -14,21 +15,21 @@ namespace veltrane::words {
 std::string CodeText(int code) {
     switch (code) {
     case io_code::FileNotFound:
-        return "File not found";
+        return Tr("File not found");
     case io_code::InvalidFileName:
-        return "Invalid file name";
+        return Tr("Invalid file name");
     case io_code::TooManyOpenFiles:
-        return "Too many open files";
+        return Tr("Too many open files");
     case io_code::AccessDenied:
-        return "File access denied";
+        return Tr("File access denied");
     case io_code::ReadBeyondEnd:
-        return "Read beyond end of file";
+        return Tr("Read beyond end of file");
     case io_code::DiskFull:
-        return "Disk full";
+        return Tr("Disk full");
     case io_code::InvalidNumericInput:
-        return "Invalid numeric input";
+        return Tr("Invalid numeric input");
     default:
-        return "I/O error " + std::to_string(code);
+        return Fill("I/O error %1$s", {std::to_string(code)});
     }
 }
 
@@ -43,112 +44,131 @@ std::string SystemErrorText(int osError) {
 }
 
 std::string SizeText(std::uint64_t bytes) {
-    if (bytes == 1)
-        return "1 byte";
     if (bytes < 1024)
-        return std::to_string(bytes) + " bytes";
-    const char* const units[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
+        return Format(TrN("%1$s byte", "%1$s bytes", bytes), {std::to_string(bytes)});
+    const char* const units[] = {N_("%1$s KB"), N_("%1$s MB"), N_("%1$s GB"),
+                                 N_("%1$s TB"), N_("%1$s PB"), N_("%1$s EB")};
     double size = static_cast<double>(bytes) / 1024;
     std::size_t unit = 0;
     while (size >= 1023.5 && unit + 1 < std::size(units)) {
         size /= 1024;
         ++unit;
     }
-    return std::to_string(static_cast<std::uint64_t>(size + 0.5)) + " " + units[unit];
+    return Fill(units[unit], {std::to_string(static_cast<std::uint64_t>(size + 0.5))});
 }
 
 namespace {
 
-const char* Doing(FileStep step) {
+// What a step does to a file, naming it: "opening the folder of /card/boot.ini".
+std::string Doing(FileStep step, const std::string& file) {
+    const char* doing = N_("using %1$s");
     switch (step) {
     case FileStep::ReachFolder:
-        return "opening the folder of";
+        doing = N_("opening the folder of %1$s");
+        break;
     case FileStep::Create:
-        return "creating a file beside";
+        doing = N_("creating a file beside %1$s");
+        break;
     case FileStep::Inspect:
-        return "looking at";
+        doing = N_("looking at %1$s");
+        break;
     case FileStep::OpenForReading:
     case FileStep::OpenForWriting:
-        return "opening";
+        doing = N_("opening %1$s");
+        break;
     case FileStep::Read:
-        return "reading";
+        doing = N_("reading %1$s");
+        break;
     case FileStep::Write:
-        return "writing";
+        doing = N_("writing %1$s");
+        break;
     case FileStep::Replace:
-        return "replacing";
+        doing = N_("replacing %1$s");
+        break;
     case FileStep::Close:
-        return "closing";
+        doing = N_("closing %1$s");
+        break;
     }
-    return "using";
+    return Fill(doing, {file});
+}
+
+// TRANSLATORS: %1$s says what went wrong, %2$s what was being done ("opening /card/boot.ini").
+std::string While(const std::string& what, FileStep step, const std::string& file) {
+    return Fill("%1$s while %2$s", {what, Doing(step, file)});
 }
 
 std::string NoPermission(FileStep step, const std::string& file) {
-    const std::string folder = DirectoryOf(file);
     switch (step) {
     case FileStep::ReachFolder:
-        return "you have no permission to open the folder " + folder;
+        return Fill("you have no permission to open the folder %1$s", {DirectoryOf(file)});
     case FileStep::Create:
-        return "you have no permission to create files in the folder " + folder;
+        return Fill("you have no permission to create files in the folder %1$s",
+                    {DirectoryOf(file)});
     case FileStep::Inspect:
-        return "you have no permission to look at " + file;
+        return Fill("you have no permission to look at %1$s", {file});
     case FileStep::OpenForReading:
     case FileStep::Read:
-        return "you have no permission to read " + file;
+        return Fill("you have no permission to read %1$s", {file});
     case FileStep::Replace:
-        return "you have no permission to replace " + file;
+        return Fill("you have no permission to replace %1$s", {file});
     default:
-        return "you have no permission to write " + file;
+        return Fill("you have no permission to write %1$s", {file});
     }
 }
 
 std::string SystemReason(int error, FileStep step, const std::string& file) {
+    const auto say = [&file](const char* pattern) { return Fill(pattern, {file}); };
     switch (error) {
     case ENOENT:
-        return Creates(step) ? "the folder " + DirectoryOf(file) + " does not exist"
-                             : file + " does not exist";
+        return Creates(step) ? Fill("the folder %1$s does not exist", {DirectoryOf(file)})
+                             : say("%1$s does not exist");
     case ENOTDIR:
-        return DirectoryOf(file) + " is not a folder";
+        return Fill("%1$s is not a folder", {DirectoryOf(file)});
     case ENAMETOOLONG:
-        return "the name " + file + " is too long";
+        return say("the name %1$s is too long");
     case ELOOP:
-        return file + " goes through too many links";
+        return say("%1$s goes through too many links");
     case EACCES:
     case EPERM:
         return NoPermission(step, file);
     case EROFS:
-        return (step == FileStep::Create ? "the folder " + DirectoryOf(file) : file) +
-               " is on a read-only file system";
+        return step == FileStep::Create
+                   ? Fill("the folder %1$s is on a read-only file system", {DirectoryOf(file)})
+                   : say("%1$s is on a read-only file system");
     case EISDIR:
-        return file + " is a folder";
+        return say("%1$s is a folder");
     case ENOSPC:
-        return "there is no space left on the disk for " + file;
+        return say("there is no space left on the disk for %1$s");
     case EDQUOT:
-        return "the disk quota is used up, so " + file + " cannot be written";
+        return say("the disk quota is used up, so %1$s cannot be written");
     case EFBIG:
-        return file + " would be larger than the file-size limit allows";
+        return say("%1$s would be larger than the file-size limit allows");
     case EMFILE:
     case ENFILE:
-        return "too many files are open to open " + file;
+        return say("too many files are open to open %1$s");
     case EBUSY:
     case ETXTBSY:
     case EWOULDBLOCK: // a lock or a lease held by someone else
-        return file + " is in use by another program";
+        return say("%1$s is in use by another program");
     case ENXIO:
     case ENODEV:
-        return file + " is a special file with no device behind it, not a regular file";
+        return say("%1$s is a special file with no device behind it, not a regular file");
     case ESTALE:
-        return file + " was removed or replaced on its network server";
+        return say("%1$s was removed or replaced on its network server");
     case ENOMEM:
-        return "there is not enough memory for " + std::string(Doing(step)) + " " + file;
+        // TRANSLATORS: %1$s is what was being done: "opening /card/boot.ini".
+        return Fill("there is not enough memory for %1$s", {Doing(step, file)});
     case EEXIST:
-        return file + " already exists";
+        return say("%1$s already exists");
     default:
-        return SystemErrorText(error) + " while " + Doing(step) + " " + file;
+        return While(SystemErrorText(error), step, file);
     }
 }
 
-const char* MarkName(FileMark mark) {
-    return mark == FileMark::AppendOnly ? "append-only" : "immutable";
+// The names of the file attributes, as chattr and lsattr know them.
+std::string MarkName(FileMark mark) {
+    return mark == FileMark::AppendOnly ? TrC("file attribute", "append-only")
+                                        : TrC("file attribute", "immutable");
 }
 
 // The kernel file systems whose files are memory rather than settings.
@@ -156,50 +176,54 @@ bool HoldsMemory(const std::string& fileSystem) {
     return fileSystem == "hugetlbfs";
 }
 
-const char* SpecialFileName(SpecialFile special) {
+std::string NotRegular(SpecialFile special, const std::string& file) {
+    const char* pattern = N_("%1$s is something, not a regular file");
     switch (special) {
     case SpecialFile::NamedPipe:
-        return "a named pipe";
+        pattern = N_("%1$s is a named pipe, not a regular file");
+        break;
     case SpecialFile::Device:
-        return "a device";
+        pattern = N_("%1$s is a device, not a regular file");
+        break;
     case SpecialFile::Socket:
-        return "a socket";
+        pattern = N_("%1$s is a socket, not a regular file");
+        break;
     case SpecialFile::Other:
         break;
     }
-    return "something";
+    return Fill(pattern, {file});
 }
 
 std::string FormatExpected(Expected expected) {
     switch (expected) {
     case Expected::BootDefaultLetter:
-        return "the boot default entry letter (a..h, or z for the boot selector)";
+        return Tr("the boot default entry letter (a..h, or z for the boot selector)");
     case Expected::SelectionDefaultLetter:
-        return "the selection default entry letter (a..h)";
+        return Tr("the selection default entry letter (a..h)");
     case Expected::LineEnd:
-        return "a line end (13, 10)";
+        return Tr("a line end (13, 10)");
     case Expected::LineFeed:
-        return "a line feed (10) after the carriage return";
+        return Tr("a line feed (10) after the carriage return");
     case Expected::TextOrCarriageReturn:
-        return "text or a carriage return (13); a line feed alone ends no line";
+        return Tr("text or a carriage return (13); a line feed alone ends no line");
     case Expected::TextColorWordInPlaceOfLastLineFeed:
-        return "the text colour word in place of the last line feed (the text part is odd)";
+        return Tr("the text colour word in place of the last line feed (the text part is odd)");
     case Expected::WholeTextColorWord:
-        return "the text colour word (2 bytes)";
+        return Tr("the text colour word (2 bytes)");
     case Expected::WholeBackgroundColorWord:
-        return "the background colour word (2 bytes)";
+        return Tr("the background colour word (2 bytes)");
     case Expected::TextColorWordLowBit:
-        return "the text colour word with its lowest bit set";
+        return Tr("the text colour word with its lowest bit set");
     case Expected::BackgroundColorWordLowBit:
-        return "the background colour word with its lowest bit set";
+        return Tr("the background colour word with its lowest bit set");
     case Expected::ClosingCarriageReturnOrEnd:
-        return "the closing carriage return (13) or the end of the file";
+        return Tr("the closing carriage return (13) or the end of the file");
     case Expected::EndAfterClosingCarriageReturn:
-        return "the end of the file after the closing carriage return";
+        return Tr("the end of the file after the closing carriage return");
     case Expected::EndOfFile:
-        return "the end of the file";
+        return Tr("the end of the file");
     }
-    return "a boot.ini";
+    return Tr("a boot.ini");
 }
 
 std::string FormatFound(const FormatFacts& facts) {
@@ -207,113 +231,137 @@ std::string FormatFound(const FormatFacts& facts) {
     case Found::Byte:
         // A character where there is one to see; a byte's value where there is not.
         if (facts.byte > 0x20 && facts.byte < 0x7F)
-            return std::string("'") + static_cast<char>(facts.byte) + "'";
+            return Fill("'%1$s'", {std::string(1, static_cast<char>(facts.byte))});
         switch (facts.byte) {
         case ' ':
-            return "a space (32)";
+            return Tr("a space (32)");
         case '\t':
-            return "a tab (9)";
+            return Tr("a tab (9)");
         case '\n':
-            return "a line feed (10)";
+            return Tr("a line feed (10)");
         case '\r':
-            return "a carriage return (13)";
+            return Tr("a carriage return (13)");
         default:
-            return "byte " + std::to_string(facts.byte);
+            return Fill("byte %1$s", {std::to_string(facts.byte)});
         }
     case Found::EndOfFile:
-        return "the end of the file";
+        return Tr("the end of the file");
     case Found::MoreBytes:
-        return "more bytes";
+        return Tr("more bytes");
     }
-    return "something else";
+    return Tr("something else");
 }
 
 std::string FormatMessage(const FormatFacts& facts) {
     // Far too large to be one, whatever its first bytes hold.
     if (facts.found == Found::MoreBytes)
-        return "Not a boot.ini: " + (facts.file.empty() ? std::string("the file") : facts.file) +
-               " is " + SizeText(facts.size) + "; a boot.ini is a few hundred bytes";
-    return "Not a boot.ini: at byte " + std::to_string(facts.offset) +
-           (facts.file.empty() ? "" : " of " + facts.file) + ", expected " +
-           FormatExpected(facts.expected) + ", found " + FormatFound(facts);
+        return facts.file.empty()
+                   ? Fill("Not a boot.ini: the file is %1$s; a boot.ini is a few hundred "
+                          "bytes",
+                          {SizeText(facts.size)})
+                   : Fill("Not a boot.ini: %1$s is %2$s; a boot.ini is a few hundred bytes",
+                          {facts.file, SizeText(facts.size)});
+    // TRANSLATORS: %2$s says what was expected there, %3$s what was found instead.
+    return Fill(facts.file.empty()
+                    ? N_("Not a boot.ini: at byte %1$s, expected %2$s, found %3$s")
+                    : N_("Not a boot.ini: at byte %1$s of %4$s, expected %2$s, found %3$s"),
+                {std::to_string(facts.offset), FormatExpected(facts.expected), FormatFound(facts),
+                 facts.file});
 }
 
 } // namespace
 
 std::string Reason(const FileFacts& facts) {
     const std::string& file = facts.file;
+    const auto say = [&file](const char* pattern) { return Fill(pattern, {file}); };
     switch (facts.problem) {
     case FileProblem::SystemError:
         return SystemReason(facts.osError, facts.step, file);
     case FileProblem::NoFileName:
-        return "no file name was given";
+        return Tr("no file name was given");
     case FileProblem::NotRegular:
-        return file + " is " + SpecialFileName(facts.special) + ", not a regular file";
+        return NotRegular(facts.special, file);
     case FileProblem::ReadOnly:
-        return file + " is read-only";
+        return say("%1$s is read-only");
     case FileProblem::UntrustedLink:
-        return file + " is a link that another user made in a shared folder, so it is not "
-                      "followed";
+        return say("%1$s is a link that another user made in a shared folder, so it is not "
+                   "followed");
     case FileProblem::KernelFileSystem:
-        if (HoldsMemory(facts.detail))
-            return file + " is on the kernel's " + facts.detail +
-                   ", which holds memory for programs, not files on a disk";
-        return file + " is part of the kernel's " + facts.detail +
-               ", a setting of the system, not a file on a disk";
+        // TRANSLATORS: %2$s is the name of a file system, such as hugetlbfs or sysfs.
+        return Fill(HoldsMemory(facts.detail)
+                        ? N_("%1$s is on the kernel's %2$s, which holds memory for programs, "
+                             "not files on a disk")
+                        : N_("%1$s is part of the kernel's %2$s, a setting of the system, not "
+                             "a file on a disk"),
+                    {file, facts.detail});
     case FileProblem::TooLargeToRewrite:
-        return file + " is " + SizeText(facts.size) +
-               ", far too large for a boot.ini to be rewritten in place, so it is left as it is";
+        return Fill("%1$s is %2$s, far too large for a boot.ini to be rewritten in place, so "
+                    "it is left as it is",
+                    {file, SizeText(facts.size)});
     case FileProblem::UnreadableForRewrite:
-        return "you have no permission to read " + file +
-               ", so its old content could not be kept safe while it is rewritten";
-    case FileProblem::SavedBut:
-        if (facts.after == AfterSave::RemoveReplaced)
-            return file + " was saved, but the file it replaced could not be removed (" +
-                   SystemErrorText(facts.osError) + "): it is in " + facts.keptIn;
-        return file + " was saved, but " +
-               (facts.after == AfterSave::FolderFlush
-                    ? "its folder could not be flushed to disk, so the change may not survive "
-                      "a power cut"
-                    : "closing it failed") +
-               " (" + SystemErrorText(facts.osError) + ")";
-    case FileProblem::Damaged:
-        return (facts.cause ? Reason(*facts.cause) : "rewriting " + file + " failed") +
-               "; putting its old content back failed too (" + SystemErrorText(facts.osError) +
-               "), so " + file + " is damaged" +
-               (facts.keptIn.empty() ? ", and its old content could not be kept beside it (" +
-                                           SystemErrorText(facts.keepError) + ")"
-                                     : ": its old content is in " + facts.keptIn);
-    case FileProblem::Described:
-        return facts.detail + " while " + Doing(facts.step) + " " + file;
-    case FileProblem::Unchangeable:
-        return (facts.ofFolder ? "the folder " + DirectoryOf(file) : file) +
-               " is marked unchangeable (" + MarkName(facts.mark) + ")";
-    case FileProblem::MountPoint:
-        return file + " is a mount point (a file system or another file is mounted on it), so it " +
-               "cannot be replaced";
-    case FileProblem::ReplacedMeanwhile:
-        return "another program put a different file at " + file +
-               " after it was checked, so that file " +
-               (facts.keptIn.empty() ? "is left as it is" : "is now in " + facts.keptIn);
-    case FileProblem::ChangedMeanwhile:
-        return "another program changed " + file +
-               " after it was checked, and it is no longer a boot.ini, so it is left as it is";
+        return say("you have no permission to read %1$s, so its old content could not be kept "
+                   "safe while it is rewritten");
+    case FileProblem::SavedBut: {
+        // TRANSLATORS: %2$s is the system's own description of the error.
+        const char* pattern =
+            facts.after == AfterSave::RemoveReplaced
+                ? N_("%1$s was saved, but the file it replaced could not be removed (%2$s): it is "
+                     "in %3$s")
+            : facts.after == AfterSave::FolderFlush
+                ? N_("%1$s was saved, but its folder could not be flushed to disk, so the change "
+                     "may not survive a power cut (%2$s)")
+                : N_("%1$s was saved, but closing it failed (%2$s)");
+        return Fill(pattern, {file, SystemErrorText(facts.osError), facts.keptIn});
     }
-    return "something went wrong with " + file;
+    case FileProblem::Damaged:
+        // TRANSLATORS: %1$s is why rewriting failed, %2$s the system's description of why
+        // putting the old content back failed.
+        return Fill(facts.keptIn.empty()
+                        ? N_("%1$s; putting its old content back failed too (%2$s), so %3$s is "
+                             "damaged, and its old content could not be kept beside it (%4$s)")
+                        : N_("%1$s; putting its old content back failed too (%2$s), so %3$s is "
+                             "damaged: its old content is in %4$s"),
+                    {facts.cause ? Reason(*facts.cause) : say("rewriting %1$s failed"),
+                     SystemErrorText(facts.osError), file,
+                     facts.keptIn.empty() ? SystemErrorText(facts.keepError) : facts.keptIn});
+    case FileProblem::Described:
+        return While(facts.detail, facts.step, file);
+    case FileProblem::Unchangeable:
+        // TRANSLATORS: %2$s is the file attribute that marks it: immutable or append-only.
+        return facts.ofFolder
+                   ? Fill("the folder %1$s is marked unchangeable (%2$s)",
+                          {DirectoryOf(file), MarkName(facts.mark)})
+                   : Fill("%1$s is marked unchangeable (%2$s)", {file, MarkName(facts.mark)});
+    case FileProblem::MountPoint:
+        return say("%1$s is a mount point (a file system or another file is mounted on it), so it "
+                   "cannot be replaced");
+    case FileProblem::ReplacedMeanwhile:
+        return facts.keptIn.empty()
+                   ? say("another program put a different file at %1$s after it was checked, so "
+                         "that file is left as it is")
+                   : Fill("another program put a different file at %1$s after it was "
+                          "checked, so that file is now in %2$s",
+                          {file, facts.keptIn});
+    case FileProblem::ChangedMeanwhile:
+        return say("another program changed %1$s after it was checked, and it is no longer a "
+                   "boot.ini, so it is left as it is");
+    }
+    return say("something went wrong with %1$s");
 }
 
 std::string Message(const Error& error) {
     switch (error.kind()) {
     case ErrorKind::File: {
         const auto& facts = static_cast<const FileError&>(error).facts();
-        return CodeText(error.code()) + ": " + Reason(facts);
+        // TRANSLATORS: the error's kind ("Disk full"), then what happened to which file.
+        return Fill("%1$s: %2$s", {CodeText(error.code()), Reason(facts)});
     }
     case ErrorKind::Format:
         return FormatMessage(static_cast<const BootIniFormatError&>(error).facts());
     case ErrorKind::Request: {
         const auto& request = static_cast<const RequestError&>(error);
-        return "The page's request is not one the core reads: " + request.field() + " should be " +
-               request.expected();
+        return Fill("The page's request is not one the core reads: %1$s should be %2$s",
+                    {request.field(), request.expected()});
     }
     }
     return error.what();
@@ -323,7 +371,7 @@ std::string Message(const std::exception& error) {
     if (const auto* ours = dynamic_cast<const Error*>(&error))
         return Message(*ours);
     if (dynamic_cast<const std::bad_alloc*>(&error))
-        return kNotEnoughMemory;
+        return Tr(kNotEnoughMemory);
     return error.what();
 }
 
@@ -332,8 +380,8 @@ std::string MessageAbout(const std::string& file, const std::exception& error) {
     if (const auto* ours = dynamic_cast<const Error*>(&error))
         return Message(*ours);
     if (dynamic_cast<const std::bad_alloc*>(&error))
-        return file + ": there is not enough memory";
-    return file + ": " + error.what();
+        return Fill("%1$s: there is not enough memory", {file});
+    return Fill("%1$s: %2$s", {file, error.what()});
 }
 
 std::string ErrorBoxText(const std::string& message) {

@@ -2,6 +2,7 @@
 #include "words/text_words.h"
 
 #include "format/ansi_code_page.h"
+#include "words/catalogue.h"
 
 #include <cstdio>
 #include <vector>
@@ -24,21 +25,21 @@ std::string DescribeTextProblem(const TextProblem& p) {
     std::snprintf(byte, sizeof byte, "0x%02X", p.byte);
     switch (p.fault) {
     case TextFault::NotUtf8:
-        return std::string("the byte ") + byte + " is not UTF-8";
+        return Fill("the byte %1$s is not UTF-8", {byte});
     case TextFault::ControlCharacter: {
         const bool lineBreak = p.character == '\n' || p.character == '\r';
-        return std::string("the control character ") + code + (lineBreak ? " (a line break)" : "") +
-               " is not allowed";
+        return Fill(lineBreak ? N_("the control character %1$s (a line break) is not allowed")
+                              : N_("the control character %1$s is not allowed"),
+                    {code});
     }
     case TextFault::NotInCodePage:
         if (p.fromFile)
-            return std::string("the byte ") + byte + " is undefined in Windows-1252";
+            return Fill("the byte %1$s is undefined in Windows-1252", {byte});
+        if (!PrintsSafely(p.character))
+            return Fill("the character (%1$s) is not in Windows-1252", {code});
         std::string glyph;
-        if (PrintsSafely(p.character)) {
-            AppendUtf8(glyph, p.character);
-            glyph += ' ';
-        }
-        return "the character " + glyph + "(" + code + ") is not in Windows-1252";
+        AppendUtf8(glyph, p.character);
+        return Fill("the character %1$s (%2$s) is not in Windows-1252", {glyph, code});
     }
     return {};
 }
@@ -62,26 +63,31 @@ std::string Shown(char32_t c) {
 std::string FittingNotice(const TextFitting& changes) {
     std::vector<std::string> sentences;
     if (changes.cutAtLineBreak)
-        sentences.push_back("Only the first line is kept; a boot.ini's texts are one line each");
+        sentences.push_back(
+            Tr("Only the first line is kept; a boot.ini's texts are one line each"));
     if (changes.controlsDropped)
-        sentences.push_back("Control characters are left out; a boot.ini's texts cannot hold them");
+        sentences.push_back(
+            Tr("Control characters are left out; a boot.ini's texts cannot hold them"));
     const auto& replaced = changes.replaced;
     if (!replaced.empty()) {
         std::string list;
         for (std::size_t i = 0; i < replaced.size(); ++i) {
             if (i > 0)
-                list += i + 1 == replaced.size() ? " and " : ", ";
+                // TRANSLATORS: between the last two characters of a list, and between the others.
+                list += i + 1 == replaced.size() ? TrC("list", " and ") : TrC("list", ", ");
             list += Shown(replaced[i]);
         }
-        sentences.push_back(list +
-                            (replaced.size() == 1
-                                 ? " is not in the device's character set; it is written as ?"
-                                 : " are not in the device's character set; they are written as "
-                                   "?"));
+        // TRANSLATORS: %1$s lists the characters; "?" is the character written in their place.
+        sentences.push_back(Format(TrN("%1$s is not in the device's character set; it is written "
+                                       "as ?",
+                                       "%1$s are not in the device's character set; they are "
+                                       "written as ?",
+                                       replaced.size()),
+                                   {list}));
     }
     std::string notice;
     for (const std::string& sentence : sentences)
-        notice += (notice.empty() ? "" : ". ") + sentence;
+        notice += (notice.empty() ? "" : TrC("between sentences", ". ")) + sentence;
     return notice;
 }
 
@@ -89,15 +95,15 @@ std::string FieldName(const Field& field) {
     const std::string entry = std::to_string(field.entry);
     switch (field.kind) {
     case Field::Kind::EntryName:
-        return "the name of entry " + entry;
+        return Fill("the name of entry %1$s", {entry});
     case Field::Kind::EntryPath:
-        return "the path of entry " + entry;
+        return Fill("the path of entry %1$s", {entry});
     case Field::Kind::Colors:
-        return "the text and background colours";
+        return Tr("the text and background colours");
     case Field::Kind::Card:
-        return "the card";
+        return Tr("the card");
     }
-    return "a value";
+    return Tr("a value");
 }
 
 } // namespace veltrane::words

@@ -2,62 +2,61 @@
 #include "words/value_words.h"
 
 #include "format/boot_configuration.h"
+#include "words/catalogue.h"
 
 namespace veltrane::words {
 
 std::string EntryDisplayName(int value) {
     if (value == kBootSelector)
-        return "Boot selector";
+        return Tr("Boot selector");
     if (!IsFixedEntry(value))
-        return "Entry " + std::to_string(value);
+        return Fill("Entry %1$s", {std::to_string(value)});
+    // The device's own names, the same in every language.
     return kFixedEntryNames.at(static_cast<std::size_t>(value) - kUserEntries - 1);
 }
 
 namespace {
 std::string Entry(int value, const std::string& entryName) {
-    return EntryDisplayName(value) + (entryName.empty() ? "" : ", " + entryName);
-}
-
-std::string ChannelName(Channel channel) {
-    switch (channel) {
-    case Channel::Red:
-        return "Red";
-    case Channel::Green:
-        return "Green";
-    case Channel::Blue:
-        return "Blue";
-    }
-    return {};
+    if (entryName.empty())
+        return EntryDisplayName(value);
+    // TRANSLATORS: an entry ("Entry 1") and the name the user gave it.
+    return Fill("%1$s, %2$s", {EntryDisplayName(value), entryName});
 }
 } // namespace
 
 std::string BootDefaultMarkName(int value, const std::string& entryName) {
-    return "Boot default: " + Entry(value, entryName);
+    return Fill("Boot default: %1$s", {Entry(value, entryName)});
 }
 
 std::string SelectionDefaultMarkName(int value, const std::string& entryName) {
-    return "Selection default: " + Entry(value, entryName);
+    return Fill("Selection default: %1$s", {Entry(value, entryName)});
 }
 
 std::string PositionInGroup(int index, int count) {
-    return std::to_string(index + 1) + " of " + std::to_string(count);
+    return Fill("%1$s of %2$s", {std::to_string(index + 1), std::to_string(count)});
 }
 
 std::string EditName(const Field& field) {
     const std::string entry = std::to_string(field.entry);
-    return (field.kind == Field::Kind::EntryName ? "Name of entry " : "Path of entry ") + entry;
+    return Fill(field.kind == Field::Kind::EntryName ? N_("Name of entry %1$s")
+                                                     : N_("Path of entry %1$s"),
+                {entry});
 }
 
 std::string BarValue(Channel channel, unsigned value) {
-    return ChannelName(channel) + " " + std::to_string(value) + " of " +
-           std::to_string(kChannelMax);
+    const char* pattern = N_("Red %1$s of %2$s");
+    if (channel == Channel::Green)
+        pattern = N_("Green %1$s of %2$s");
+    else if (channel == Channel::Blue)
+        pattern = N_("Blue %1$s of %2$s");
+    return Fill(pattern, {std::to_string(value), std::to_string(kChannelMax)});
 }
 
 std::string PreviewColorText(PlatformColor color) {
     const ColorChannels c = ChannelsOfPreview(color);
     const std::string max = std::to_string(kChannelMax);
-    return "Red " + std::to_string(c.Red) + ", green " + std::to_string(c.Green) + ", blue " +
-           std::to_string(c.Blue) + " of " + max;
+    return Fill("Red %1$s, green %2$s, blue %3$s of %4$s",
+                {std::to_string(c.Red), std::to_string(c.Green), std::to_string(c.Blue), max});
 }
 
 } // namespace veltrane::words

@@ -2,6 +2,7 @@
 #include "words/warning_words.h"
 
 #include "format/screen_color.h"
+#include "words/catalogue.h"
 #include "words/error_words.h"
 #include "words/text_words.h"
 
@@ -20,19 +21,23 @@ std::string TwoDecimals(double value) {
 std::string Describe(const Warning& warning) {
     switch (warning.kind) {
     case WarningKind::UnreadableColors:
-        return "text and background colours are too close to read: contrast " +
-               TwoDecimals(warning.ratio) + ":1, below " + TwoDecimals(kMinimumReadableContrast) +
-               ":1 (WCAG 2 contrast ratio of the colours as the device shows them)";
+        return Fill("text and background colours are too close to read: contrast %1$s:1, "
+                    "below %2$s:1 (WCAG 2 contrast ratio of the colours as the device shows "
+                    "them)",
+                    {TwoDecimals(warning.ratio), TwoDecimals(kMinimumReadableContrast)});
     case WarningKind::TextBreaksRule:
-        return FieldName(warning.field) + ": " + DescribeTextProblem(warning.problem);
+        // TRANSLATORS: the text ("the name of entry 1"), then what is wrong with it.
+        return Fill("%1$s: %2$s", {FieldName(warning.field), DescribeTextProblem(warning.problem)});
     case WarningKind::NotOnCard:
-        return "Entry " + std::to_string(warning.field.entry) + "'s file " + warning.path +
-               " is not on the card in " + warning.root;
+        return Fill("Entry %1$s's file %2$s is not on the card in %3$s",
+                    {std::to_string(warning.field.entry), warning.path, warning.root});
     case WarningKind::CardUnreadable:
-        return (warning.path.empty()
-                    ? "the card in " + warning.root
-                    : "the folder " + warning.path + " on the card in " + warning.root) +
-               " could not be read: " + SystemErrorText(warning.osError);
+        // TRANSLATORS: the last is the system's own description of the error.
+        return warning.path.empty()
+                   ? Fill("the card in %1$s could not be read: %2$s",
+                          {warning.root, SystemErrorText(warning.osError)})
+                   : Fill("the folder %1$s on the card in %2$s could not be read: %3$s",
+                          {warning.path, warning.root, SystemErrorText(warning.osError)});
     }
     return {};
 }
@@ -45,11 +50,11 @@ std::string Sentence(const Warning& warning) {
 }
 
 std::string CheckLine(const Warning& warning) {
-    std::string line = "warning: " + Describe(warning);
     if (warning.kind == WarningKind::TextBreaksRule)
-        line += "; the window shows it changed, and veltrane-cli writes it back only with a new "
-                "value";
-    return line;
+        return Fill("warning: %1$s; the window shows it changed, and veltrane-cli writes it "
+                    "back only with a new value",
+                    {Describe(warning)});
+    return Fill("warning: %1$s", {Describe(warning)});
 }
 
 std::array<std::string, kUserEntries> PathSentences(const std::vector<Warning>& warnings) {
@@ -67,32 +72,31 @@ std::string BrokenTextsNotice(const std::string& file, const std::vector<Warning
             broken += "\n" + Describe(warning) + ".";
     if (broken.empty())
         return {};
-    return file + " holds texts that a boot.ini made here cannot hold:" + broken +
-           "\nThe window shows them as its edits can hold them, and \u201cMake boot.ini\u201d "
-           "writes what it shows.";
+    // TRANSLATORS: %2$s is the list of texts, each on a line of its own.
+    return Fill("%1$s holds texts that a boot.ini made here cannot hold:%2$s\nThe window "
+                "shows them as its edits can hold them, and \u201cMake boot.ini\u201d "
+                "writes what it shows.",
+                {file, broken});
 }
 
 std::string FromFileRefusal(const std::string& file, const Warning& warning,
                             const std::string& option) {
-    return "--from " + file + ": " + Describe(warning) + "; give " + option +
-           " a new value to write this file";
+    // TRANSLATORS: %3$s is an option of veltrane-cli, such as --name1.
+    return Fill("--from %1$s: %2$s; give %3$s a new value to write this file",
+                {file, Describe(warning), option});
 }
-
-namespace {
-// Why a file may be no boot.ini: it is none, or it could not be read to tell.
-std::string NotKnownAsBootIni(const std::string& file, const std::optional<FileFacts>& unread) {
-    return unread ? file + " could not be read (" + Reason(*unread) + ")"
-                  : file + " is not a boot.ini";
-}
-} // namespace
 
 std::string NotABootIniQuestion(const std::string& file, const std::optional<FileFacts>& unread) {
-    return NotKnownAsBootIni(file, unread) + ". Replace it?";
+    return unread ? Fill("%1$s could not be read (%2$s). Replace it?", {file, Reason(*unread)})
+                  : Fill("%1$s is not a boot.ini. Replace it?", {file});
 }
 
 std::string NotABootIniRefusal(const std::string& file, const std::string& option,
                                const std::optional<FileFacts>& unread) {
-    return NotKnownAsBootIni(file, unread) + "; give " + option + " to replace it anyway";
+    // TRANSLATORS: the option is the one of veltrane-cli that replaces it anyway.
+    return unread ? Fill("%1$s could not be read (%2$s); give %3$s to replace it anyway",
+                         {file, Reason(*unread), option})
+                  : Fill("%1$s is not a boot.ini; give %2$s to replace it anyway", {file, option});
 }
 
 } // namespace veltrane::words

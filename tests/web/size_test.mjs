@@ -18,10 +18,10 @@ topic('strict and small', () => {
     check("the page's files weigh what the README says", () => {
         const promise = /under (\d+) KB\s+together/.exec(readFileSync(options.readme, 'utf8'));
         expect(promise, "the README states the page's size");
-        const size = readdirSync(pageDir).reduce(
-            (sum, name) => sum + statSync(join(pageDir, name)).size,
-            0,
-        );
+        // The page's own files; a language's file beside them (lang/) is loaded only in it.
+        const size = readdirSync(pageDir, { withFileTypes: true })
+            .filter((entry) => entry.isFile())
+            .reduce((sum, entry) => sum + statSync(join(pageDir, entry.name)).size, 0);
         expect(
             size < Number(promise[1]) * 1024,
             `the page weighs ${size} bytes, over ${promise[1]} KB`,

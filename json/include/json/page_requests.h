@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace veltrane {
@@ -53,5 +54,14 @@ struct CardCompleteRequest {
     std::string typed;
 };
 CardCompleteRequest CardCompleteRequestFromJson(std::string_view json);
+
+// A language's translations for the page: {"language", "plural_forms": the header's rule,
+// "messages": {English text: [its forms]}}.
+struct CatalogueRequest {
+    std::string language;
+    std::string pluralForms;
+    std::vector<std::pair<std::string, std::vector<std::string>>> messages;
+};
+CatalogueRequest CatalogueRequestFromJson(std::string_view json);
 
 } // namespace veltrane

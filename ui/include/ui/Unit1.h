@@ -119,6 +119,7 @@ private:
     QString cardRoot_;
     void ConnectHandlers();
     void SetTabOrder();
+    void FitLongerTexts();
     void SetUpShortcuts();
 };
 

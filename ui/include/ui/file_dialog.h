@@ -12,6 +12,8 @@ namespace veltrane::ui {
 
 // The one file type both dialogs offer.
 inline constexpr char kBootIniFilter[] = "Gp32 boot configuration (boot.ini)|boot.ini";
+// The same with its description in the user's language; the pattern stays.
+QString BootIniFilter();
 
 // The settings of a file dialog and its last confirmed file. The dialog itself is built only
 // when it is shown, so keeping one costs nothing at start-up.

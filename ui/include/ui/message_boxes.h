@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "ui/translation.h"
+
 #include <QMessageBox>
 #include <QString>
 #include <exception>
@@ -37,7 +39,7 @@ template <typename Handler> auto Guarded(Handler handler) {
         } catch (const std::exception& error) {
             ShowException(error);
         } catch (...) {
-            ShowException(QStringLiteral("Unknown error"));
+            ShowException(QTr("Unknown error"));
         }
     };
 }

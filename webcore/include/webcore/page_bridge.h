@@ -12,6 +12,11 @@ namespace veltrane::page {
 // The facts the page lays itself out by: channel maximum, entry counts, the layout's text
 // height, and the version.
 std::string Constants();
+// Speaks the language of a catalogue the page loaded beside it: {"language": "de",
+// "plural_forms": the header's "nplurals=2; plural=(n != 1);", "messages": {text: [its
+// translation, one a plural form]}}, a text with a context being the context, 0x04 and the text.
+// Anything else, or null, is English. Returns the language now spoken ("" for English).
+std::string UseLanguage(std::string_view catalogue);
 // The words the page shows that do not change: the caption, the fixed entries, the radio marks'
 // and edits' names for screen readers, the "Done." box, the menu's commands, and what it says of
 // folders it cannot use.

@@ -4,6 +4,7 @@
 #include "errors/error.h"
 #include "errors/file_error.h"
 #include "errors/format_error.h"
+#include "words/catalogue.h"
 
 #include <cstdint>
 #include <exception>
@@ -35,7 +36,7 @@ std::string Message(const std::exception& error);
 std::string MessageAbout(const std::string& file, const std::exception& error);
 
 // When memory runs out: for the last words a program says when even making a message fails.
-inline constexpr char kNotEnoughMemory[] = "Not enough memory";
+inline constexpr char kNotEnoughMemory[] = N_("Not enough memory");
 
 // A message as the error box shows it: a full stop is added when its last character sorts
 // after '.'.

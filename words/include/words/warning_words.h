@@ -3,6 +3,7 @@
 
 #include "errors/file_error.h"
 #include "format/warnings.h"
+#include "words/catalogue.h"
 
 #include <array>
 #include <optional>
@@ -44,11 +45,12 @@ std::string NotABootIniRefusal(const std::string& file, const std::string& optio
 
 // When several files are dropped and none of them is a boot.ini by its name.
 inline constexpr char kWhichFileToOpen[] =
-    "None of the files dropped is named boot.ini: drop the boot.ini to open, or the card's "
-    "folder that holds it.";
+    N_("None of the files dropped is named boot.ini: drop the boot.ini to open, or the card's "
+       "folder that holds it.");
 
-// The confirmation of a save, and its caption.
-inline constexpr char kDone[] = "Done.";
+// The confirmation of a save, and its caption (the same in every language). Translate the
+// texts kept here where they are shown (Tr).
+inline constexpr char kDone[] = N_("Done.");
 inline constexpr char kDoneCaption[] = "!";
 
 } // namespace veltrane::words

@@ -1,0 +1,189 @@
+// SPDX-License-Identifier: MIT
+// veltrane-cli in every language the build has a catalogue for: the bytes it writes, the keys and
+// values of show --json and the exit statuses never change with the language; in the
+// pseudo-language every message and the help go through the catalogue.
+#include "english_words.h"
+#include "format/boot_configuration.h"
+#include "test_files.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace veltrane {
+namespace {
+
+using test::TempDir;
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string Drain(int fd) {
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    return text;
+}
+
+// Runs the program in `dir` in `language` ("" for English), as a user of that language would:
+// LANG names the language's locale, LANGUAGE the catalogue.
+Outcome RunIn(const std::string& dir, const std::string& language,
+              const std::vector<std::string>& args) {
+    int out[2], err[2];
+    if (::pipe(out) != 0 || ::pipe(err) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
+        ::close(out[0]);
+        ::close(err[0]);
+        if (::chdir(dir.c_str()) != 0)
+            ::_exit(127);
+        ::unsetenv("LC_ALL");
+        ::unsetenv("LC_MESSAGES");
+        ::setenv("LANG", language.empty() ? "C.UTF-8" : "en_US.UTF-8", 1);
+        ::setenv("LANGUAGE", language.c_str(), 1);
+        std::vector<char*> argv = {const_cast<char*>(VELTRANE_CLI)};
+        for (const auto& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        ::execv(VELTRANE_CLI, argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    Outcome outcome;
+    outcome.out = Drain(out[0]);
+    outcome.err = Drain(err[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+// Every language the build made a catalogue for, the pseudo-language among them.
+std::vector<std::string> Languages() {
+    std::vector<std::string> languages;
+    for (const auto& entry : std::filesystem::directory_iterator(VELTRANE_LOCALE_DIR))
+        if (std::filesystem::exists(entry.path() / "LC_MESSAGES" / "veltrane.mo"))
+            languages.push_back(entry.path().filename().string());
+    return languages;
+}
+
+const std::vector<std::string> kWrite = {"write",
+                                         "out.ini",
+                                         "--boot-default",
+                                         "2",
+                                         "--name2",
+                                         "Snes",
+                                         "--path2",
+                                         "gp:\\gpmm\\snes.fxe",
+                                         "--text-color",
+                                         "31,31,0",
+                                         "--background-color",
+                                         "0,0,8"};
+
+TEST(CliLanguageTest, theBuildHasThePseudoLanguage) {
+    const auto languages = Languages();
+    EXPECT_NE(std::find(languages.begin(), languages.end(), "en@pseudo"), languages.end());
+}
+
+TEST(CliLanguageTest, theBytesWrittenAreTheSameInEveryLanguage) {
+    TempDir english;
+    ASSERT_EQ(RunIn(english.path(), "", kWrite).status, 0);
+    const std::string bytes = test::ReadBytes(english / "out.ini");
+    for (const std::string& language : Languages()) {
+        TempDir dir;
+        const Outcome outcome = RunIn(dir.path(), language, kWrite);
+        EXPECT_EQ(outcome.status, 0) << language << ": " << outcome.err;
+        EXPECT_EQ(test::ReadBytes(dir / "out.ini"), bytes) << language;
+    }
+}
+
+// The JSON's shape and every value but the sentences, which are for people.
+nlohmann::json Facts(const nlohmann::json& value) {
+    if (value.is_object()) {
+        nlohmann::json facts = nlohmann::json::object();
+        for (const auto& [key, member] : value.items())
+            facts[key] = Facts(member);
+        return facts;
+    }
+    if (value.is_array()) {
+        nlohmann::json facts = nlohmann::json::array();
+        for (const auto& member : value)
+            facts.push_back(Facts(member));
+        return facts;
+    }
+    return value.is_string() ? nlohmann::json("text") : value;
+}
+
+TEST(CliLanguageTest, showJsonHasTheSameKeysAndValuesInEveryLanguage) {
+    TempDir dir;
+    // Colours too close to read: a warning among the values.
+    ASSERT_EQ(RunIn(dir.path(), "", {"write", "boot.ini", "--text-color", "31,31,31"}).status, 0);
+    const Outcome english = RunIn(dir.path(), "", {"show", "boot.ini", "--json"});
+    ASSERT_EQ(english.status, 0);
+    const auto facts = Facts(nlohmann::json::parse(english.out));
+    for (const std::string& language : Languages()) {
+        const Outcome outcome = RunIn(dir.path(), language, {"show", "boot.ini", "--json"});
+        EXPECT_EQ(outcome.status, 0) << language;
+        EXPECT_EQ(Facts(nlohmann::json::parse(outcome.out)), facts) << language;
+    }
+}
+
+struct StatusCase {
+    const char* name;
+    std::vector<std::string> args;
+};
+
+class CliLanguageStatusTest : public testing::TestWithParam<StatusCase> {};
+
+// The same status in every language, and under the pseudo-language nothing said in English.
+TEST_P(CliLanguageStatusTest, isTheSameAndSaidInTheLanguage) {
+    TempDir dir;
+    test::WriteBytes(dir / "boot.ini", test::DefaultBootIni());
+    test::WriteBytes(dir / "notes.txt", "not a boot.ini at all\n");
+    const Outcome english = RunIn(dir.path(), "", GetParam().args);
+    // The words that stay: the program's name, and the placeholders of its options.
+    std::vector<std::string> kept = {"veltrane-cli", "PATH", "TEXT", "DIR", "R,G,B", "FILE",
+                                     "write", "show", "check", "frobnicate",
+                                     // The start values' names, and the device's.
+                                     "GPFM", "PC-Link", "Comi", "OpenSnes9Xgp"};
+    kept.insert(kept.end(), std::begin(kFixedEntryNames), std::end(kFixedEntryNames));
+    for (const std::string& language : Languages()) {
+        const Outcome outcome = RunIn(dir.path(), language, GetParam().args);
+        EXPECT_EQ(outcome.status, english.status) << language;
+        if (language != "en@pseudo")
+            continue;
+        const std::string said = outcome.err + outcome.out;
+        EXPECT_FALSE(said.empty());
+        const auto words = test::EnglishWords(said, kept);
+        EXPECT_TRUE(words.empty()) << testing::PrintToString(words) << "\n" << said;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CliLanguageStatusTest,
+    testing::Values(StatusCase{"help", {"--help"}}, StatusCase{"writeHelp", {"write", "--help"}},
+                    StatusCase{"check", {"check", "boot.ini"}},
+                    StatusCase{"show", {"show", "boot.ini"}},
+                    StatusCase{"missingFile", {"show", "absent.ini"}},
+                    StatusCase{"notABootIni", {"check", "notes.txt"}},
+                    StatusCase{"replacingNotABootIni", {"write", "notes.txt"}},
+                    StatusCase{"badValue", {"write", "out.ini", "--boot-default", "9"}},
+                    StatusCase{"unknownOption", {"write", "out.ini", "--nothing"}},
+                    StatusCase{"unknownCommand", {"frobnicate"}}, StatusCase{"noCommand", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace veltrane

@@ -1,0 +1,158 @@
+// SPDX-License-Identifier: MIT
+// The page in another language: in the pseudo-language, whose every message is 40 % longer and
+// accented, no text is cut, no control lies over another that English keeps apart, and nothing
+// on the page or for screen readers is English, which would be a sentence that bypassed the
+// catalogue; on a phone and at desktop width. The language chosen by hand is remembered.
+import { check, expect, expectEqual, openWindow, pageUrl, topic } from './harness.mjs';
+
+// The page in the pseudo-language, as its address asks, and in English.
+const inPseudo = `${pageUrl}?language=${encodeURIComponent('en@pseudo')}`;
+const inEnglish = `${pageUrl}?language=`;
+const screens = [
+    {
+        name: '360 px phone',
+        viewport: { width: 360, height: 640, isMobile: true, hasTouch: true, deviceScaleFactor: 2 },
+    },
+    { name: '1280 px desktop', viewport: { width: 1280, height: 800 } },
+];
+
+// The page's controls and texts where they lie, by a name each: its id, or its group's and place.
+const layoutOf = (page) =>
+    page.evaluate(() => {
+        const named = (e) =>
+            e.id || `${e.closest('[id]').id}.${[...e.parentNode.children].indexOf(e)}`;
+        const controls = [
+            ...document.querySelectorAll(
+                '.client > .label, .client > .edit, .client > .button, .client > .scrollbar, ' +
+                    '.client > .shape, .choice, .group > legend',
+            ),
+        ].filter((e) => e.getClientRects().length > 0);
+        return controls.map((e) => {
+            const r = e.getBoundingClientRect();
+            return {
+                name: named(e),
+                rect: [r.left, r.top, r.right, r.bottom],
+                // A text wider than its box is cut, or spills over what lies beside it.
+                cut: e.scrollWidth > e.clientWidth + 1 && !/^(INPUT)$/.test(e.tagName),
+                text: e.textContent.trim(),
+            };
+        });
+    });
+
+function overlaps(layout) {
+    const pairs = new Set();
+    layout.forEach((a, i) =>
+        layout.slice(i + 1).forEach((b) => {
+            const [l1, t1, r1, b1] = a.rect;
+            const [l2, t2, r2, b2] = b.rect;
+            if (l1 < r2 - 0.5 && l2 < r1 - 0.5 && t1 < b2 - 0.5 && t2 < b1 - 0.5)
+                pairs.add(`${a.name}/${b.name}`);
+        }),
+    );
+    return pairs;
+}
+
+// Every text the page shows or tells screen readers, but for values and the device's names.
+const textsOf = (page) =>
+    page.evaluate(() => {
+        const texts = [document.title];
+        const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+        for (let node = walker.nextNode(); node; node = walker.nextNode())
+            if (node.parentElement.closest('[hidden], script, noscript, option') === null)
+                texts.push(node.textContent);
+        for (const e of document.querySelectorAll(
+            '[aria-label], [aria-description], [aria-valuetext], [title]',
+        ))
+            for (const name of ['aria-label', 'aria-description', 'aria-valuetext', 'title'])
+                if (e.hasAttribute(name)) texts.push(e.getAttribute(name));
+        return texts;
+    });
+
+// Plain English words: three unaccented letters in a row, outside what stays the same in every
+// language (names with a digit, '.', '/', '\' or '@', options, the product's name).
+function englishWords(text) {
+    const kept = ['European firmware', 'Pacrom', 'Yafl', 'SMC Recovery', 'Veltrane'];
+    for (const name of kept) text = text.split(name).join(' ');
+    return text
+        .split(/\s+/)
+        .filter((word) => !/[0-9./\\@%]/.test(word) && !word.startsWith('-'))
+        .filter((word) => /[A-Za-z]{3}/.test(word));
+}
+
+topic('languages', () => {
+    check('the pseudo-language: nothing cut, over another or English', async () => {
+        for (const screen of screens) {
+            const englishPage = await openWindow({ viewport: screen.viewport, url: inEnglish });
+            const apart = overlaps(await layoutOf(englishPage));
+            await englishPage.close();
+            const page = await openWindow({ viewport: screen.viewport, url: inPseudo });
+            expectEqual(
+                await page.evaluate(() => document.documentElement.lang),
+                'en-x-pseudo',
+                `${screen.name}: the page's language`,
+            );
+            const layout = await layoutOf(page);
+            expectEqual(
+                layout.filter((c) => c.cut).map((c) => `${c.name}: ${c.text}`),
+                [],
+                `${screen.name}: texts cut`,
+            );
+            expectEqual(
+                [...overlaps(layout)].filter((pair) => !apart.has(pair)),
+                [],
+                `${screen.name}: controls over others`,
+            );
+            const seen = await page.evaluate(() => ({
+                layout: document.documentElement.clientWidth,
+                content: document.documentElement.scrollWidth,
+            }));
+            expect(seen.content <= seen.layout, `${screen.name}: wider than the screen`);
+            const values = await page.evaluate(() =>
+                [...document.querySelectorAll('.edit')].map((e) => e.value),
+            );
+            const english = (await textsOf(page))
+                .map((text) => values.reduce((t, value) => t.split(value).join(' '), text))
+                .filter((text) => englishWords(text).length > 0);
+            expectEqual(english, [], `${screen.name}: English on the page`);
+            await page.close();
+        }
+    });
+
+    check("the core's sentences come in the language too", async () => {
+        const page = await openWindow({ url: inPseudo });
+        // A warning the core makes: white text on white, too close to read.
+        await page.evaluate(() => {
+            for (const id of ['ScrollBar1', 'ScrollBar2', 'ScrollBar3']) {
+                const bar = document.getElementById(id);
+                bar.value = '31';
+                bar.dispatchEvent(new Event('input', { bubbles: true }));
+            }
+        });
+        await page.waitForFunction(() => !document.getElementById('ContrastWarning').hidden);
+        const warning = await page.$eval('#ContrastWarning', (e) => e.textContent);
+        expect(/^\[.*\]/.test(warning), `the warning in the pseudo-language: ${warning}`);
+        await page.close();
+    });
+
+    check(
+        'a language chosen by hand is remembered',
+        async () => {
+            const page = await openWindow({ url: inPseudo });
+            expect(
+                (await page.$eval('#Label3', (e) => e.textContent)).startsWith('['),
+                'the language asked for',
+            );
+            // Choosing English opens the page again in it, and it stays so.
+            await Promise.all([page.waitForNavigation(), page.select('#Language', '')]);
+            await page.waitForSelector('body[data-core="ready"]');
+            expectEqual(await page.$eval('#Label3', (e) => e.textContent), 'Red', 'English');
+            expectEqual(
+                await page.evaluate(() => localStorage.getItem('veltrane-language')),
+                '',
+                'the choice kept',
+            );
+            await page.close();
+        },
+        { skip: 'Firefox keeps nothing for a page from file://' },
+    );
+});
