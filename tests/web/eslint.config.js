@@ -5,7 +5,7 @@ import js from '@eslint/js';
 import globals from 'globals';
 
 export default [
-    { ignores: ['web/veltrane-core.js'] },
+    { ignores: ['web/veltrane-core.js', 'web/lang/'] },
     js.configs.recommended,
     {
         files: ['web/app.js'],
