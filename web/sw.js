@@ -5,7 +5,7 @@
 // whole when it is installed and dropped with it, so that no page runs with another's files.
 'use strict';
 
-const version = '?v=9c4a122b08d4c741';
+const version = '?v=24374b5fe0bd2c27';
 const kept = `veltrane${version}`;
 
 self.addEventListener('install', (event) => {
@@ -38,14 +38,25 @@ self.addEventListener('activate', (event) =>
 self.addEventListener('fetch', (event) => {
     const request = event.request;
     if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+    // A language's file is kept once the page has used it, so that the page offline speaks as
+    // it did online; keeping every language at install would fetch what most never use.
+    const language = new URL(request.url).pathname.includes('/lang/');
     event.respondWith(
-        fetch(request, { cache: 'no-cache' }).catch(() =>
-            caches
-                .open(kept)
-                .then((cache) =>
-                    cache.match(request, { ignoreSearch: request.mode === 'navigate' }),
-                )
-                .then((response) => response || Promise.reject(new Error('offline'))),
-        ),
+        fetch(request, { cache: 'no-cache' })
+            .then((response) => {
+                if (language && response.ok) {
+                    const copy = response.clone();
+                    event.waitUntil(caches.open(kept).then((cache) => cache.put(request, copy)));
+                }
+                return response;
+            })
+            .catch(() =>
+                caches
+                    .open(kept)
+                    .then((cache) =>
+                        cache.match(request, { ignoreSearch: request.mode === 'navigate' }),
+                    )
+                    .then((response) => response || Promise.reject(new Error('offline'))),
+            ),
     );
 });

@@ -133,6 +133,45 @@ topic('installing, offline and updates', () => {
         { chromiumOnly: true },
     );
 
+    check(
+        'served, in another language: offline it speaks as it did online',
+        async () => {
+            const served = await serve(pageDir);
+            const page = await openWindow({ url: `${served.url}?language=de` });
+            try {
+                await page.evaluate(() => navigator.serviceWorker.ready);
+                await page.reload();
+                await page.waitForSelector('body[data-core="ready"]', patience);
+                const said = () =>
+                    page.evaluate(() => [
+                        document.documentElement.lang,
+                        document.getElementById('Button1').textContent,
+                    ]);
+                const online = await said();
+                expectEqual(online[0], 'de', 'the language online');
+                // The worker keeps the language's file as it passes; wait until it is kept.
+                await page.evaluate(async () => {
+                    const kept = async () => {
+                        for (const name of await caches.keys())
+                            for (const request of await (await caches.open(name)).keys())
+                                if (request.url.includes('/lang/')) return true;
+                        return false;
+                    };
+                    while (!(await kept())) await new Promise((done) => setTimeout(done, 50));
+                });
+                await served.close();
+                await page.setOfflineMode(true);
+                await page.reload();
+                await page.waitForSelector('body[data-core="ready"]', patience);
+                expectEqual(await said(), online, 'the language offline');
+            } finally {
+                await page.close();
+                await served.close();
+            }
+        },
+        { chromiumOnly: true },
+    );
+
     check('from a folder on disk: no manifest, no service worker', async () => {
         const page = await openWindow();
         expectEqual(
