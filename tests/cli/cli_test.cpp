@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Runs the real veltrane-cli: exit status, the line on stderr, and the bytes it wrote.
 #include "child_process.h"
+#include "cli_runner.h"
 #include "errors/file_error.h"
 #include "format/boot_configuration.h"
 #include "format/boot_ini_bytes.h"
@@ -34,66 +35,11 @@ using namespace std::string_literals;
 namespace veltrane {
 namespace {
 
+using test::Outcome;
 using test::ReadBytes;
+using test::RunCli;
 using test::TempDir;
 using test::WriteBytes;
-
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string Drain(int fd) {
-    std::string text;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
-        text.append(buffer, static_cast<std::size_t>(n));
-    ::close(fd);
-    return text;
-}
-
-// Runs the program in `dir` with `args`; its standard output goes to `output` when one is given.
-// With a file-size limit, SIGXFSZ is at its default, as in a fresh shell: the program must cope.
-Outcome RunCli(const std::string& dir, const std::vector<std::string>& args,
-               const char* output = nullptr, std::optional<rlim_t> fileSizeLimit = std::nullopt,
-               const std::function<bool()>& inChild = nullptr) {
-    int out[2], err[2];
-    if (::pipe(out) != 0 || ::pipe(err) != 0)
-        return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(output ? ::open(output, O_WRONLY) : out[1], 1);
-        ::dup2(err[1], 2);
-        ::close(out[0]);
-        ::close(err[0]);
-        if (::chdir(dir.c_str()) != 0)
-            ::_exit(127);
-        if (fileSizeLimit) {
-            std::signal(SIGXFSZ, SIG_DFL);
-            const rlimit limit{*fileSizeLimit, *fileSizeLimit};
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                ::_exit(127);
-        }
-        if (inChild && !inChild())
-            ::_exit(127);
-        std::vector<char*> argv = {const_cast<char*>(VELTRANE_CLI)};
-        for (const auto& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        ::execv(VELTRANE_CLI, argv.data());
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    ::close(err[1]);
-    Outcome outcome;
-    outcome.out = Drain(out[0]); // outputs are small: one pipe at a time cannot block
-    outcome.err = Drain(err[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
-}
 
 const std::string& kDefaultFile = test::DefaultBootIni();
 const std::string kEmptyFile = "ze\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\x01\x00\xFF\xFF\r"s;

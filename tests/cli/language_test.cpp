@@ -2,73 +2,37 @@
 // veltrane-cli in every language the build has a catalogue for: the bytes it writes, the keys and
 // values of show --json and the exit statuses never change with the language; in the
 // pseudo-language every message and the help go through the catalogue.
+#include "cli_runner.h"
 #include "english_words.h"
 #include "format/boot_configuration.h"
 #include "test_files.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace veltrane {
 namespace {
 
+using test::Outcome;
+using test::RunCli;
 using test::TempDir;
-
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string Drain(int fd) {
-    std::string text;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
-        text.append(buffer, static_cast<std::size_t>(n));
-    ::close(fd);
-    return text;
-}
 
 // Runs the program in `dir` in `language` ("" for English), as a user of that language would:
 // LANG names the language's locale, LANGUAGE the catalogue.
 Outcome RunIn(const std::string& dir, const std::string& language,
               const std::vector<std::string>& args) {
-    int out[2], err[2];
-    if (::pipe(out) != 0 || ::pipe(err) != 0)
-        return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out[1], 1);
-        ::dup2(err[1], 2);
-        ::close(out[0]);
-        ::close(err[0]);
-        if (::chdir(dir.c_str()) != 0)
-            ::_exit(127);
+    return RunCli(dir, args, nullptr, std::nullopt, [&language] {
         ::unsetenv("LC_ALL");
         ::unsetenv("LC_MESSAGES");
         ::setenv("LANG", language.empty() ? "C.UTF-8" : "en_US.UTF-8", 1);
         ::setenv("LANGUAGE", language.c_str(), 1);
-        std::vector<char*> argv = {const_cast<char*>(VELTRANE_CLI)};
-        for (const auto& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        ::execv(VELTRANE_CLI, argv.data());
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    ::close(err[1]);
-    Outcome outcome;
-    outcome.out = Drain(out[0]);
-    outcome.err = Drain(err[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
+        return true;
+    });
 }
 
 // Every language the build made a catalogue for, the pseudo-language among them.
