@@ -15,7 +15,7 @@ function run(topic, pattern, ...args) {
     return spawnSync(
         process.execPath,
         [
-            '--test-reporter=spec',
+            '--test-reporter=tap',
             ...(pattern ? [`--test-name-pattern=${pattern}`] : []),
             join(here, `${topic}_test.mjs`),
             ...process.argv.slice(2),
@@ -43,5 +43,5 @@ test("in Firefox, checks that need Chromium's protocol are skipped and said to b
     const result = run('forced_colours', null, '--browser', 'firefox', '--firefox', '/nowhere');
     assert.equal(result.status, 77, result.stdout + result.stderr);
     assert.match(result.stdout, /skipped 2\b/);
-    assert.equal(result.stdout.match(/# needs Chromium's protocol/g).length, 2, result.stdout);
+    assert.equal(result.stdout.match(/# SKIP needs Chromium's protocol/g).length, 2, result.stdout);
 });
