@@ -41,6 +41,9 @@ Outcome RunCli(const std::string& dir, const std::vector<std::string>& args, con
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 ::_exit(127);
         }
+        // Opened before `inChild` may drop to another user, who need not reach the build's
+        // folder (a clone in a private folder): then the program runs from this descriptor.
+        const int program = ::open(VELTRANE_CLI, O_RDONLY | O_CLOEXEC);
         if (inChild && !inChild())
             ::_exit(127);
         std::vector<char*> argv = {const_cast<char*>(VELTRANE_CLI)};
@@ -48,6 +51,8 @@ Outcome RunCli(const std::string& dir, const std::vector<std::string>& args, con
             argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
         ::execv(VELTRANE_CLI, argv.data());
+        if (program >= 0)
+            ::fexecve(program, argv.data(), environ);
         ::_exit(127);
     }
     ::close(out[1]);
