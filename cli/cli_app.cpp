@@ -266,14 +266,17 @@ int RunWrite(const CLI::App& write, WriteRequest& request, std::ostream& err) {
     for (const auto& change : request.changes)
         change(configuration);
     return Attempt(request.file, err, [&] {
-        // Replacing a boot.ini is the job; replacing anything else loses a file. Even with
-        // --force, only the file looked at is replaced, not one put in its place meanwhile.
-        const SaveCheck check = WhatSaveReplaces(request.file);
-        if (!request.force && check.NeedsConsent()) {
-            Say(err, words::NotABootIniRefusal(request.file, "--force", check.unreadable));
-            return kExitFailed;
+        {
+            // Replacing a boot.ini is the job; replacing anything else loses a file. Even with
+            // --force, only the file looked at is replaced, not one put in its place meanwhile.
+            // The look holds the folder's turn until the save is done.
+            const SaveCheck check = WhatSaveReplaces(request.file);
+            if (!request.force && check.NeedsConsent()) {
+                Say(err, words::NotABootIniRefusal(request.file, "--force", check.unreadable));
+                return kExitFailed;
+            }
+            WriteBootIni(request.file, configuration, check);
         }
-        WriteBootIni(request.file, configuration, check);
         // Written all the same: the programs may be copied to the card later.
         for (const Warning& warning :
              CheckOnCard(configuration, request.card, request.file).warnings)

@@ -48,8 +48,8 @@ void WriteBootIni(const std::string& path, const BootConfiguration& configuratio
 
 void WriteBootIni(const std::string& path, const BootConfiguration& configuration,
                   const SaveCheck& check, FileSystem& fs) {
-    const SaveGrant grant{check.target,
-                          check.NeedsConsent() ? ReplaceableContent() : IsBootIniOrEmpty};
+    const SaveGrant grant{
+        check.target, check.NeedsConsent() ? ReplaceableContent() : IsBootIniOrEmpty, check.turn};
     SaveFile(fs, path, BootIniBytes(configuration), kBootIniRules, &grant);
 }
 
@@ -79,36 +79,33 @@ SaveCheck WhatSaveReplaces(const std::string& path) {
     return WhatSaveReplaces(path, fs);
 }
 
-SaveCheck WhatSaveReplaces(const std::string& path, FileSystem& fs) {
-    SaveCheck check;
-    std::optional<SaveTarget> target;
-    struct stat folder {};
-    try {
-        target.emplace(ResolveSaveTarget(fs, path));
-    } catch (const FileError&) {
-        return check; // the save itself says what is wrong
-    }
-    if (fs.Status(target->folder.get(), folder) != 0)
-        return check;
-    check.target = LookedAt{IdentityOf(folder), target->name, std::nullopt};
-    if (!target->exists)
-        return check;
-    check.target->file = IdentityOf(target->status);
+namespace {
+
+// What a look found at the name, when the name kept it while the look read it.
+enum class Look { Done, NameChanged };
+
+Look LookAt(FileSystem& fs, const std::string& path, const SaveTarget& target, SaveCheck& check) {
+    check.target->file = IdentityOf(target.status);
     // A save refuses anything but a regular file; a pipe is not even opened.
-    if (!S_ISREG(target->status.st_mode) || target->status.st_size == 0)
-        return check;
+    if (!S_ISREG(target.status.st_mode) || target.status.st_size == 0)
+        return Look::Done;
     // Read through the name just looked at, never by the path again.
     FileHandle file(fs);
     struct stat status {};
     try {
-        if (int error = file.OpenAt(target->folder.get(), target->name,
-                                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC))
+        const int error = file.OpenAt(target.folder.get(), target.name,
+                                      O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        // A link, a folder or nothing where a file was a moment ago.
+        if (error == ELOOP || error == ENOENT || error == EISDIR || error == ENXIO)
+            return Look::NameChanged;
+        if (error)
             throw FileError(error, FileStep::OpenForReading, path);
-        if (int error = fs.Status(file.get(), status))
-            throw FileError(error, FileStep::Inspect, path);
-        check.target->file = IdentityOf(status);
-        if (!S_ISREG(status.st_mode) || status.st_size == 0)
-            return check;
+        if (int statusError = fs.Status(file.get(), status))
+            throw FileError(statusError, FileStep::Inspect, path);
+        if (IdentityOf(status) != IdentityOf(target.status))
+            return Look::NameChanged;
+        if (status.st_size == 0)
+            return Look::Done;
         RefuseKernelFileSystem(fs, file.get(), path);
         const std::string bytes = ReadAll(fs, file.get(), path, kMaxBootIniSize);
         check.what = bytes.size() <= kMaxBootIniSize && IsBootIniOrEmpty(bytes)
@@ -121,7 +118,38 @@ SaveCheck WhatSaveReplaces(const std::string& path, FileSystem& fs) {
             check.unreadable = error.facts();
         }
     }
-    return check;
+    return Look::Done;
+}
+
+} // namespace
+
+SaveCheck WhatSaveReplaces(const std::string& path, FileSystem& fs) {
+    constexpr int kLooks = 4;
+    SaveCheck check;
+    for (int look = 1;; ++look) {
+        std::optional<SaveTarget> target;
+        struct stat folder {};
+        try {
+            target.emplace(ResolveInTurn(fs, path, check.turn));
+        } catch (const FileError&) {
+            check.target.reset();
+            return check; // the save itself says what is wrong, and follows no other path
+        }
+        if (fs.Status(target->folder.get(), folder) != 0) {
+            check.target.reset();
+            return check;
+        }
+        check.what = Replaced::Nothing;
+        check.unreadable.reset();
+        check.target = LookedAt{IdentityOf(folder), target->name, std::nullopt};
+        if (!target->exists)
+            return check;
+        // Another program changing the name as it is looked at: looked at again. One that
+        // keeps changing it leaves the file as first seen, which the save holds to, reading
+        // what it replaces itself.
+        if (LookAt(fs, path, *target, check) == Look::Done || look == kLooks)
+            return check;
+    }
 }
 
 } // namespace veltrane

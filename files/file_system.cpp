@@ -403,6 +403,17 @@ int PosixFileSystem::OpenBeneath(int dir, const std::string& path, int flags, in
     return Result(fd);
 }
 
+int PosixFileSystem::LinkUnnamed(int fd, int dir, const std::string& name) {
+    if (::linkat(fd, "", dir, name.c_str(), AT_EMPTY_PATH) == 0)
+        return 0;
+    // Before Linux 6.10 only a process that may search everything names a file by descriptor;
+    // anyone may through /proc.
+    if (errno != ENOENT && errno != EPERM)
+        return errno;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return Result(::linkat(AT_FDCWD, self.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW));
+}
+
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
     if (this != &other) {
         (void)Close();

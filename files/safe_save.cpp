@@ -5,12 +5,15 @@
 #include "errors/path_parts.h"
 #include "files/file_reader.h"
 #include "files/save_target.h"
+#include "files/save_turn.h"
 #include "files/temporary_file.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <memory>
 #include <optional>
 
 namespace veltrane {
@@ -360,17 +363,82 @@ void WriteInPlace(FileSystem& fs, FileHandle& file, const OldFile& old, std::str
         throw SavedBut(error, shown, AfterSave::Close);
 }
 
+// The target, found in its folder's turn. Once a look has found it, a path that no longer leads
+// where it did (a link swapped in, a folder gone) was changed by another program meanwhile.
+SaveTarget Reach(FileSystem& fs, const std::string& path, std::shared_ptr<const SaveTurn>& turn,
+                 bool looked) {
+    try {
+        return ResolveInTurn(fs, path, turn);
+    } catch (const FileError& error) {
+        const FileFacts& facts = error.facts();
+        const int e = facts.osError;
+        if (looked && facts.problem == FileProblem::SystemError &&
+            (e == ELOOP || e == EINVAL || e == ENOENT || e == ENOTDIR))
+            throw Meanwhile(FileProblem::ReplacedMeanwhile, path);
+        throw;
+    }
+}
+
+// The mark (chattr) of the target's folder that keeps its names where they are, if any: no
+// name there can be exchanged or removed, so a hidden file made there would stay for good.
+std::optional<FileMark> FolderMark(FileSystem& fs, const SaveTarget& target) {
+    FileHandle folder(fs);
+    unsigned flags = 0;
+    if (folder.OpenAt(target.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) != 0 ||
+        fs.InodeFlags(folder.get(), flags) != 0)
+        return std::nullopt;
+    if (flags & FS_IMMUTABLE_FL)
+        return FileMark::Immutable;
+    if (flags & FS_APPEND_FL)
+        return FileMark::AppendOnly;
+    return std::nullopt;
+}
+
+// A new file in a folder that takes new names but gives none up (append-only): made without a
+// name, and named only once it is whole, so that a failure leaves nothing there.
+void CreateNamedWhenWhole(FileSystem& fs, const SaveTarget& target, std::string_view bytes) {
+    const std::string& shown = target.shownPath;
+    FileHandle file(fs);
+    // The kernel gives it what any program creating it would: the umask or the default ACL.
+    if (int error = file.OpenAt(target.folder.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666)) {
+        if (error == EOPNOTSUPP || error == EISDIR || error == EINVAL)
+            throw FileError({.problem = FileProblem::Unchangeable,
+                             .file = shown,
+                             .mark = FileMark::AppendOnly,
+                             .ofFolder = true});
+        throw FileError(error, FileStep::Create, shown);
+    }
+    WriteAll(fs, file.get(), bytes, shown);
+    Flush(fs, file.get(), shown);
+    const int error = fs.LinkUnnamed(file.get(), target.folder.get(), target.name);
+    if (error == EEXIST)
+        throw Meanwhile(FileProblem::ReplacedMeanwhile, shown);
+    if (error)
+        throw FileError(error, FileStep::Create, shown);
+    if (int closeError = file.Close())
+        throw SavedBut(closeError, shown, AfterSave::Close);
+    FlushFolder(fs, target);
+}
+
 } // namespace
 
 void SaveFile(FileSystem& fs, const std::string& path, std::string_view bytes,
               const SaveRules& rules, const SaveGrant* grant) {
-    const SaveTarget target = ResolveSaveTarget(fs, path);
     const std::optional<LookedAt>* look = grant && grant->target ? &grant->target : nullptr;
+    std::shared_ptr<const SaveTurn> turn = grant ? grant->turn : nullptr;
+    const SaveTarget target = Reach(fs, path, turn, look != nullptr);
+    // The look could not follow the path, and now it leads somewhere: not where anyone looked.
+    if (grant && !look)
+        throw Meanwhile(FileProblem::ReplacedMeanwhile, path);
     if (look)
         HoldToLook(fs, path, target, **look);
     RemoveLeftoverTemporaries(fs, target, rules.isLeftover, rules.maxSize);
+    const std::optional<FileMark> folderMark = FolderMark(fs, target);
     if (!target.exists) {
-        ReplaceByRename(fs, target, bytes, nullptr, rules, grant);
+        if (folderMark == FileMark::AppendOnly)
+            CreateNamedWhenWhole(fs, target, bytes);
+        else
+            ReplaceByRename(fs, target, bytes, nullptr, rules, grant);
         return;
     }
     const std::string& shown = target.shownPath;
@@ -388,6 +456,9 @@ void SaveFile(FileSystem& fs, const std::string& path, std::string_view bytes,
     }
     if (error == EPERM)
         NameUnchangeable(fs, target, false);
+    // A link, a folder or nothing where the look found a file: put there since.
+    if (look && (error == ELOOP || error == ENOENT || error == EISDIR || error == ENXIO))
+        throw Meanwhile(FileProblem::ReplacedMeanwhile, shown);
     if (error)
         throw FileError(error, FileStep::OpenForWriting, shown);
     old.fd = file.get();
@@ -398,9 +469,14 @@ void SaveFile(FileSystem& fs, const std::string& path, std::string_view bytes,
         throw Meanwhile(FileProblem::ReplacedMeanwhile, shown);
     RefuseUnreplaceable(old.status, shown);
     RefuseKernelFileSystem(fs, file.get(), shown);
+    // Whatever its links: a rename cannot take its name, and a rewrite would change the file
+    // mounted there, wherever that lies.
+    NameMountPoint(fs, target, old);
 
-    // A second name of the file would keep the old bytes after a rename.
-    if (old.status.st_nlink == 1 && ReplaceByRename(fs, target, bytes, &old, rules, grant))
+    // A second name of the file would keep the old bytes after a rename; a folder that gives
+    // no name up (append-only, immutable) keeps the name where it is.
+    if (old.status.st_nlink == 1 && !folderMark &&
+        ReplaceByRename(fs, target, bytes, &old, rules, grant))
         return;
     WriteInPlace(fs, file, old, bytes, target, rules, grant);
 }

@@ -222,7 +222,9 @@ void RemoveLeftoverTemporaries(FileSystem& fs, const SaveTarget& target,
     for (const FolderEntry& entry : entries) {
         FileHandle file(fs);
         using Type = FolderEntry::Type;
-        if ((entry.type == Type::File || entry.type == Type::Unknown) &&
+        // The listing's word on what a name is may be stale by the time it is looked at, or
+        // missing: the look itself decides.
+        if (entry.type != Type::Folder && entry.type != Type::Link &&
             IsTemporaryNameFor(entry.name, target.name) &&
             IsLeftover(fs, file, folder, entry.name, isLeftover, maxSize))
             (void)fs.UnlinkAt(folder, entry.name);

@@ -400,11 +400,15 @@ void TForm1::Button1Click(QObject*) {
         return;
     const std::string path = QFile::encodeName(SaveDialog1->FileName).toStdString();
     // Replacing a boot.ini asks nothing; any other file would be lost, so the user decides.
-    const SaveCheck check = WhatSaveReplaces(path);
-    if (check.NeedsConsent() &&
-        !AskYesNo(QString::fromStdString(words::NotABootIniQuestion(path, check.unreadable)),
-                  QStringLiteral("ReplaceQuestion")))
-        return;
+    SaveCheck check = WhatSaveReplaces(path);
+    if (check.NeedsConsent()) {
+        // Other saves need not wait for the user's answer; one that comes meanwhile changes
+        // the file asked about, and this save then fails in words.
+        check.turn.reset();
+        if (!AskYesNo(QString::fromStdString(words::NotABootIniQuestion(path, check.unreadable)),
+                      QStringLiteral("ReplaceQuestion")))
+            return;
+    }
     WriteBootIni(path, ReadControls(), check);
     FollowFile(SaveDialog1->FileName);
     ApplicationMessageBox(QTr(words::kDone), QString::fromLatin1(words::kDoneCaption));

@@ -182,30 +182,16 @@ INSTANTIATE_TEST_SUITE_P(LookAlikes, LeftoverSweepTest,
                          });
 
 // The system call a process is blocked in, from /proc/PID/syscall; -1 when it runs or is gone.
-long BlockedIn(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/syscall");
-    long call = -1;
-    return status >> call ? call : -1;
-}
-
 // A writer waits at a pipe that has a leftover's name, for a reader to come. The sweep must not
 // be that reader: it would release the writer, whose bytes then go nowhere.
 TEST(LeftoverSweepTest, aPipeWithALeftoversNameIsNeverOpened) {
     TempDir dir;
     const std::string path = dir / kLookAlike;
-    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-    const pid_t writer = ::fork();
-    if (writer == 0) {
-        std::signal(SIGPIPE, SIG_IGN);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-        ::_exit(fd >= 0 && ::write(fd, "x", 1) == 1 ? 0 : 1);
-    }
-    // Waits for the writer to be blocked in its open; the test's time limit bounds it.
-    while (BlockedIn(writer) != SYS_openat)
-        std::this_thread::yield();
+    const pid_t writer = test::WriterWaitingAt(path);
+    ASSERT_GT(writer, 0);
 
     WriteBootIni(dir / "boot.ini", DefaultBootConfiguration());
-    EXPECT_EQ(BlockedIn(writer), SYS_openat) << "the sweep released the writer";
+    EXPECT_EQ(test::BlockedIn(writer), SYS_openat) << "the sweep released the writer";
 
     const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,7 +46,10 @@ bool StartStoppedSave(test::Holder& holder, const std::string& path) {
     public:
         int Lock(int fd, std::chrono::milliseconds patience) override {
             const int error = ForwardingFileSystem::Lock(fd, patience);
-            ::raise(SIGSTOP);
+            // The file's lock, not the folder's turn taken before it.
+            struct stat status {};
+            if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+                ::raise(SIGSTOP);
             return error;
         }
     };

@@ -6,9 +6,14 @@
 #include "files/file_system.h"
 
 #include <csignal>
+#include <fcntl.h>
+#include <fstream>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace veltrane::test {
@@ -104,6 +109,27 @@ int SaveInChild(const std::string& path, const ChildOptions& options,
             return error.code();
         }
     });
+}
+
+long BlockedIn(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/syscall");
+    long call = -1;
+    return status >> call ? call : -1;
+}
+
+pid_t WriterWaitingAt(const std::string& path) {
+    if (::mkfifo(path.c_str(), 0600) != 0)
+        return -1;
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        std::signal(SIGPIPE, SIG_IGN);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        ::_exit(fd >= 0 && ::write(fd, "x", 1) == 1 ? 0 : 1);
+    }
+    // The test's time limit bounds the wait.
+    while (writer > 0 && BlockedIn(writer) != SYS_openat)
+        std::this_thread::yield();
+    return writer;
 }
 
 } // namespace veltrane::test

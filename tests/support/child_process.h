@@ -49,4 +49,11 @@ private:
 int SaveInChild(const std::string& path, const ChildOptions& options,
                 const BootConfiguration& configuration = DefaultBootConfiguration());
 
+// The system call `pid` is blocked in (from /proc), or -1.
+long BlockedIn(pid_t pid);
+
+// Makes a named pipe at `path` and a writer that waits at it for a reader to come; returns the
+// writer once it waits. Let go by a reader, it writes "x" and exits 0.
+pid_t WriterWaitingAt(const std::string& path);
+
 } // namespace veltrane::test

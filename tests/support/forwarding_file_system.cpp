@@ -29,7 +29,8 @@ const char* OpName(Op op) {
                                       "CopyAccess",
                                       "CopyAttributes",
                                       "SetNewFileAccess",
-                                      "OpenBeneath"};
+                                      "OpenBeneath",
+                                      "LinkUnnamed"};
     return kNames[static_cast<int>(op)];
 }
 
@@ -184,6 +185,12 @@ int ForwardingFileSystem::OpenBeneath(int dir, const std::string& path, int flag
     if (int error = Intercept(Op::OpenBeneath))
         return error;
     return real_.OpenBeneath(dir, path, flags, fd);
+}
+
+int ForwardingFileSystem::LinkUnnamed(int fd, int dir, const std::string& name) {
+    if (int error = Intercept(Op::LinkUnnamed))
+        return error;
+    return real_.LinkUnnamed(fd, dir, name);
 }
 
 int PretendMountedCard::FileSystemType(int fd, unsigned long& type) {

@@ -35,6 +35,7 @@ enum class Op {
     CopyAttributes,
     SetNewFileAccess,
     OpenBeneath,
+    LinkUnnamed,
 };
 
 const char* OpName(Op op);
@@ -67,6 +68,7 @@ public:
     int CopyAttributes(int from, int to) override;
     int SetNewFileAccess(int folder, int fd, mode_t mode) override;
     int OpenBeneath(int dir, const std::string& path, int flags, int& fd) override;
+    int LinkUnnamed(int fd, int dir, const std::string& name) override;
 
 protected:
     // 0 lets the call through; an errno fails it without calling the system.

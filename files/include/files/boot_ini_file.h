@@ -4,9 +4,11 @@
 #include "errors/file_error.h"
 #include "files/file_system.h"
 #include "files/save_target.h"
+#include "files/save_turn.h"
 #include "format/boot_configuration.h"
 #include "format/boot_ini_parser.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -26,11 +28,14 @@ enum class Replaced {
 };
 
 // One look at a save's target: what is there, and which file that is, so that the save that
-// follows replaces that file and nothing put in its place meanwhile.
+// follows replaces that file and nothing put in its place meanwhile. It holds the folder's turn
+// (SaveTurn) until it goes, or until `turn` is reset, as before a question to the user: other
+// saves of this program wait for it rather than fail.
 struct SaveCheck {
     Replaced what = Replaced::Nothing;
     std::optional<FileFacts> unreadable; // with Replaced::Unreadable: why
     std::optional<LookedAt> target;      // none when the path could not be followed
+    std::shared_ptr<const SaveTurn> turn;
 
     // Whether the user must agree before the save replaces it.
     bool NeedsConsent() const {

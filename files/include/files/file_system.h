@@ -79,6 +79,9 @@ public:
     // Opens `path` below `dir` following links only while they stay below it (openat2's
     // RESOLVE_BENEATH): a link out of the folder fails with EXDEV.
     virtual int OpenBeneath(int dir, const std::string& path, int flags, int& fd) = 0;
+    // Gives the unnamed file `fd` (made with O_TMPFILE) the name `name` in `dir`; EEXIST when
+    // the name is taken meanwhile.
+    virtual int LinkUnnamed(int fd, int dir, const std::string& name) = 0;
 };
 
 // The real calls.
@@ -108,6 +111,7 @@ public:
     int CopyAttributes(int from, int to) override;
     int SetNewFileAccess(int folder, int fd, mode_t mode) override;
     int OpenBeneath(int dir, const std::string& path, int flags, int& fd) override;
+    int LinkUnnamed(int fd, int dir, const std::string& name) override;
 };
 
 // How long a save waits for another holder of a file's lock before it gives up: long enough

@@ -2,10 +2,12 @@
 #pragma once
 
 #include "files/file_system.h"
+#include "files/save_turn.h"
 #include "files/temporary_file.h"
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,11 +32,15 @@ struct SaveRules {
 // What a save may replace, as a look at its target before it found it (and the user, asked
 // about it, agreed to).
 struct SaveGrant {
-    // The file looked at; none when the look could not tell, and the path may lead anywhere.
+    // The file looked at; none when the look could not follow the path, which the save then
+    // does not follow either.
     std::optional<LookedAt> target;
     // What the file replaced may hold, up to the last moment before it is let go of; unset: any
     // content (the user said so).
     ReplaceableContent replaceable;
+    // The turn the look took in the target's folder, held until the save is done; none: the
+    // save takes its own.
+    std::shared_ptr<const SaveTurn> turn;
 };
 
 // Writes `bytes` as the whole content of the file at `path`. After any failure, or a crash at
@@ -48,6 +54,7 @@ struct SaveGrant {
 // Whatever another program puts at the name meanwhile is left there, unless it is of the kind
 // (`rules.ownKind`). With a grant, only the file looked at is replaced, and only while it holds
 // what the grant allows; anything else at the path fails the save with the file left as it is.
+// Saves of this program in one folder take turns (SaveTurn), so they never fail each other.
 // Throws FileError at the first failure.
 void SaveFile(FileSystem& fs, const std::string& path, std::string_view bytes,
               const SaveRules& rules, const SaveGrant* grant = nullptr);

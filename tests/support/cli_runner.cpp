@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: MIT
+#include "cli_runner.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace veltrane::test {
+
+namespace {
+
+std::string Drain(int fd) {
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    return text;
+}
+
+// The child's side of a run: never returns.
+[[noreturn]] void Exec(const std::string& dir, const std::vector<std::string>& args,
+                       const std::function<bool()>& inChild) {
+    if (::chdir(dir.c_str()) != 0)
+        ::_exit(127);
+    // Opened before `inChild` may drop to another user, who need not reach the build's
+    // folder (a clone in a private folder): then the program runs from this descriptor.
+    const int program = ::open(VELTRANE_CLI, O_RDONLY | O_CLOEXEC);
+    if (inChild && !inChild())
+        ::_exit(127);
+    std::vector<char*> argv = {const_cast<char*>(VELTRANE_CLI)};
+    for (const auto& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(VELTRANE_CLI, argv.data());
+    if (program >= 0)
+        ::fexecve(program, argv.data(), environ);
+    ::_exit(127);
+}
+
+int StatusOf(pid_t pid) {
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+Outcome RunCli(const std::string& dir, const std::vector<std::string>& args, const char* output,
+               std::optional<rlim_t> fileSizeLimit, const std::function<bool()>& inChild) {
+    int out[2], err[2];
+    if (::pipe(out) != 0 || ::pipe(err) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(output ? ::open(output, O_WRONLY) : out[1], 1);
+        ::dup2(err[1], 2);
+        ::close(out[0]);
+        ::close(err[0]);
+        if (fileSizeLimit) {
+            std::signal(SIGXFSZ, SIG_DFL);
+            const rlimit limit{*fileSizeLimit, *fileSizeLimit};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                ::_exit(127);
+        }
+        Exec(dir, args, inChild);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    Outcome outcome;
+    outcome.out = Drain(out[0]); // outputs are small: one pipe at a time cannot block
+    outcome.err = Drain(err[0]);
+    outcome.status = StatusOf(pid);
+    return outcome;
+}
+
+CliCrowd::CliCrowd(const std::string& dir, const std::vector<std::vector<std::string>>& commands,
+                   const std::function<bool()>& inChild) {
+    int gate[2];
+    if (::pipe(gate) != 0)
+        return;
+    for (const auto& args : commands) {
+        int err[2];
+        if (::pipe(err) != 0)
+            break;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(err[1], 2);
+            ::close(err[0]);
+            ::close(gate[1]);
+            char ignored;
+            // Let go when the gate's writing end closes.
+            (void)!::read(gate[0], &ignored, 1);
+            ::close(gate[0]);
+            Exec(dir, args, inChild);
+        }
+        ::close(err[1]);
+        pids_.push_back(pid);
+        errs_.push_back(err[0]);
+    }
+    ::close(gate[0]);
+    gate_ = gate[1];
+}
+
+CliCrowd::~CliCrowd() {
+    (void)Wait();
+}
+
+void CliCrowd::Release() {
+    if (gate_ >= 0)
+        ::close(gate_);
+    gate_ = -1;
+}
+
+std::vector<Outcome> CliCrowd::Wait() {
+    Release();
+    std::vector<Outcome> outcomes(pids_.size());
+    for (std::size_t i = 0; i < pids_.size(); ++i) {
+        // A line each at most: the pipes cannot fill while the others are read.
+        outcomes[i].err = Drain(errs_[i]);
+        outcomes[i].status = StatusOf(pids_[i]);
+    }
+    pids_.clear();
+    errs_.clear();
+    return outcomes;
+}
+
+std::vector<Outcome> RunCliTogether(const std::string& dir,
+                                    const std::vector<std::vector<std::string>>& commands,
+                                    const std::function<bool()>& inChild) {
+    CliCrowd crowd(dir, commands, inChild);
+    return crowd.Wait();
+}
+
+const char* RenameSeamLibrary() {
+    return VELTRANE_RENAME_SEAM;
+}
+
+bool Preload(const char* library) {
+    // A sanitized program checks that its runtime comes first; this library uses none of it.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string options =
+        std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "verify_asan_link_order=0";
+    return ::setenv("LD_PRELOAD", library, 1) == 0 &&
+           ::setenv("ASAN_OPTIONS", options.c_str(), 1) == 0;
+}
+
+} // namespace veltrane::test
