@@ -300,6 +300,8 @@ int RunShow(const ReadRequest& request, std::ostream& out, std::ostream& err) {
             return kExitOk;
         }
         const CardCheck card = CheckOnCard(parsed.configuration, request.card, request.file);
+        // For scripts: the same bytes in every language, its messages English.
+        const words::InEnglish english;
         out << JsonReport(request.file, parsed, card.onCard,
                           AllWarnings(parsed.configuration, card));
         return kExitOk;

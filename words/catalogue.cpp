@@ -10,7 +10,9 @@ namespace veltrane::words {
 namespace {
 
 // A recursive descent over C's precedence levels, the few that plural expressions use,
-// evaluating as it reads: both branches of a choice are read, and the one chosen kept.
+// evaluating as it reads: both branches of a choice are read, and the one chosen kept. Real
+// rules nest a few levels; a catalogue nesting deeper is refused rather than followed down the
+// stack.
 class Evaluator {
 public:
     Evaluator(std::string_view text, unsigned long n) : text_(text), n_(n) {}
@@ -42,14 +44,21 @@ private:
     }
 
     unsigned long Choice() {
-        const unsigned long condition = Or();
-        if (!Take("?"))
-            return condition;
-        const unsigned long yes = Choice();
-        if (!Take(":"))
+        if (++depth_ > kMaxDepth || failed_) {
             failed_ = true;
-        const unsigned long no = Choice();
-        return condition ? yes : no;
+            return 0;
+        }
+        const unsigned long condition = Or();
+        unsigned long value = condition;
+        if (Take("?")) {
+            const unsigned long yes = Choice();
+            if (!Take(":"))
+                failed_ = true;
+            const unsigned long no = Choice();
+            value = condition ? yes : no;
+        }
+        --depth_;
+        return value;
     }
     unsigned long Or() {
         unsigned long value = And();
@@ -113,8 +122,17 @@ private:
         }
     }
     unsigned long Unary() {
-        if (Take("!"))
-            return !Unary();
+        if (failed_)
+            return 0;
+        if (Take("!")) {
+            if (++depth_ > kMaxDepth) {
+                failed_ = true;
+                return 0;
+            }
+            const unsigned long value = !Unary();
+            --depth_;
+            return value;
+        }
         if (Take("(")) {
             const unsigned long value = Choice();
             if (!Take(")"))
@@ -133,9 +151,12 @@ private:
         return value;
     }
 
+    static constexpr int kMaxDepth = 64;
+
     std::string_view text_;
     unsigned long n_;
     std::size_t pos_ = 0;
+    int depth_ = 0;
     bool failed_ = false;
 };
 
@@ -157,8 +178,6 @@ unsigned long PluralRule::Form(unsigned long n) const {
     // A form the catalogue does not have falls back to the first.
     return form < forms_ ? form : 0;
 }
-
-namespace {} // namespace
 
 std::optional<PluralRule> PluralRule::OfHeader(std::string_view header) {
     const auto line = header.find("Plural-Forms:");
@@ -218,14 +237,27 @@ std::optional<Catalogue> Catalogue::FromMo(std::string_view bytes) {
         return bytes.substr(offset, length);
     };
     Catalogue catalogue;
+    std::vector<std::pair<std::string, std::vector<std::string>>> messages;
+    // A catalogue's strings lie side by side; tables that point many messages at one long
+    // string would make copies far larger than the file.
+    std::uint64_t copied = 0;
+    const std::uint64_t mostCopied = 2 * static_cast<std::uint64_t>(bytes.size());
     for (std::uint64_t i = 0; i < count; ++i) {
         const auto original = string(originals, i);
         const auto translation = string(translations, i);
         if (!original || !translation)
             return std::nullopt;
+        copied += original->size() + translation->size();
+        if (copied > mostCopied)
+            return std::nullopt;
         if (original->empty()) {
-            if (auto rule = PluralRule::OfHeader(*translation))
+            // A rule that cannot be read would give the wrong forms: no catalogue rather.
+            if (translation->find("Plural-Forms:") != std::string_view::npos) {
+                auto rule = PluralRule::OfHeader(*translation);
+                if (!rule)
+                    return std::nullopt;
                 catalogue.plural_ = std::move(*rule);
+            }
             continue;
         }
         // A plural message is keyed by its singular; its forms are separated by NULs.
@@ -239,7 +271,18 @@ std::optional<Catalogue> Catalogue::FromMo(std::string_view bytes) {
                 break;
             rest = rest.substr(end + 1);
         }
-        catalogue.Add(std::move(key), std::move(forms));
+        // An untranslated message stays English rather than empty.
+        if (!forms.front().empty())
+            messages.emplace_back(std::move(key), std::move(forms));
+    }
+    // Sorted once; of a message given twice, the later stands, as Add would have it.
+    std::stable_sort(messages.begin(), messages.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& message : messages) {
+        if (!catalogue.messages_.empty() && catalogue.messages_.back().first == message.first)
+            catalogue.messages_.back() = std::move(message);
+        else
+            catalogue.messages_.push_back(std::move(message));
     }
     return catalogue;
 }
@@ -281,6 +324,14 @@ void UseCatalogue(Catalogue catalogue) {
 
 const Catalogue& CurrentCatalogue() {
     return Current();
+}
+
+InEnglish::InEnglish() : saved_(std::move(Current())) {
+    Current() = Catalogue();
+}
+
+InEnglish::~InEnglish() {
+    Current() = std::move(saved_);
 }
 
 std::string Tr(const char* message) {

@@ -2,10 +2,13 @@
 #include "words/language.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace veltrane::words {
 
@@ -24,6 +27,11 @@ std::string WithoutCodeset(const std::string& locale) {
     return locale.substr(0, dot) + (at == std::string::npos ? "" : locale.substr(at));
 }
 
+// As gettext: a name that would lead out of the locale folders is no language at all.
+bool IsLanguageName(const std::string& name) {
+    return name.find('/') == std::string::npos && !name.starts_with('.');
+}
+
 bool IsEnglish(const std::string& language) {
     return language == "C" || language == "POSIX" || language == "en" ||
            language.starts_with("en_") || language.starts_with("C.");
@@ -37,14 +45,16 @@ std::vector<std::string> WantedLanguages(const Environment& environment) {
         if (!locale.empty())
             break;
     }
-    if (locale.empty() || locale == "C" || locale == "POSIX" || locale.starts_with("C."))
+    if (locale.empty() || locale == "C" || locale == "POSIX" || locale.starts_with("C.") ||
+        !IsLanguageName(locale))
         return {};
     std::vector<std::string> wanted;
     const std::string list = Setting(environment, "LANGUAGE");
     for (std::size_t start = 0; start <= list.size();) {
         const auto end = std::min(list.find(':', start), list.size());
-        if (end > start)
-            wanted.push_back(WithoutCodeset(list.substr(start, end - start)));
+        const std::string name = list.substr(start, end - start);
+        if (!name.empty() && IsLanguageName(name))
+            wanted.push_back(WithoutCodeset(name));
         start = end + 1;
     }
     if (wanted.empty())
@@ -64,17 +74,57 @@ std::vector<std::string> CatalogueNames(const std::string& language) {
     return names;
 }
 
+namespace {
+
+// Far more than any language's messages take.
+constexpr off_t kMaxCatalogueSize = 1 << 20;
+
+// A catalogue file's bytes: a regular file of a catalogue's size at most, read whole. Nothing
+// when it is anything else or cannot be read, so that the program goes on in English rather
+// than wait on a pipe, read a device for ever or stop.
+std::optional<std::string> ReadCatalogueFile(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<std::string> bytes;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size >= 0 &&
+        status.st_size <= kMaxCatalogueSize) {
+        std::string read(static_cast<std::size_t>(kMaxCatalogueSize) + 1, '\0');
+        std::size_t total = 0;
+        for (;;) {
+            const ssize_t n = ::read(fd, read.data() + total, read.size() - total);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                break;
+            total += static_cast<std::size_t>(n);
+            if (n == 0 || total == read.size()) {
+                // A file that grew past the bound while it was read is not taken either.
+                if (n == 0) {
+                    read.resize(total);
+                    bytes = std::move(read);
+                }
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    return bytes;
+}
+
+} // namespace
+
 Catalogue FindCatalogue(const std::vector<std::string>& wanted,
                         const std::vector<std::filesystem::path>& folders) {
     for (const std::string& language : wanted) {
         for (const std::string& name : CatalogueNames(language)) {
             for (const auto& folder : folders) {
-                std::ifstream file(folder / name / "LC_MESSAGES" / (std::string(kDomain) + ".mo"),
-                                   std::ios::binary);
-                if (!file)
+                const auto bytes = ReadCatalogueFile(folder / name / "LC_MESSAGES" /
+                                                     (std::string(kDomain) + ".mo"));
+                if (!bytes)
                     continue;
-                const std::string bytes{std::istreambuf_iterator<char>(file), {}};
-                if (auto catalogue = Catalogue::FromMo(bytes)) {
+                if (auto catalogue = Catalogue::FromMo(*bytes)) {
                     catalogue->language = name;
                     return std::move(*catalogue);
                 }

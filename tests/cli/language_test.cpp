@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -74,34 +74,21 @@ TEST(CliLanguageTest, theBytesWrittenAreTheSameInEveryLanguage) {
     }
 }
 
-// The JSON's shape and every value but the sentences, which are for people.
-nlohmann::json Facts(const nlohmann::json& value) {
-    if (value.is_object()) {
-        nlohmann::json facts = nlohmann::json::object();
-        for (const auto& [key, member] : value.items())
-            facts[key] = Facts(member);
-        return facts;
-    }
-    if (value.is_array()) {
-        nlohmann::json facts = nlohmann::json::array();
-        for (const auto& member : value)
-            facts.push_back(Facts(member));
-        return facts;
-    }
-    return value.is_string() ? nlohmann::json("text") : value;
-}
-
-TEST(CliLanguageTest, showJsonHasTheSameKeysAndValuesInEveryLanguage) {
+// Scripts read show --json: the same bytes in every language, its sentences included.
+TEST(CliLanguageTest, showJsonIsTheSameInEveryLanguage) {
     TempDir dir;
-    // Colours too close to read: a warning among the values.
+    // Colours too close to read, and an entry whose file the card lacks: warnings among the
+    // values, each with its sentence.
     ASSERT_EQ(RunIn(dir.path(), "", {"write", "boot.ini", "--text-color", "31,31,31"}).status, 0);
-    const Outcome english = RunIn(dir.path(), "", {"show", "boot.ini", "--json"});
+    ::mkdir((dir / "card").c_str(), 0755);
+    const std::vector<std::string> show = {"show", "boot.ini", "--json", "--card", "card"};
+    const Outcome english = RunIn(dir.path(), "", show);
     ASSERT_EQ(english.status, 0);
-    const auto facts = Facts(nlohmann::json::parse(english.out));
+    ASSERT_NE(english.out.find("\"entry\": \"Boot selector\""), std::string::npos) << english.out;
     for (const std::string& language : Languages()) {
-        const Outcome outcome = RunIn(dir.path(), language, {"show", "boot.ini", "--json"});
+        const Outcome outcome = RunIn(dir.path(), language, show);
         EXPECT_EQ(outcome.status, 0) << language;
-        EXPECT_EQ(Facts(nlohmann::json::parse(outcome.out)), facts) << language;
+        EXPECT_EQ(outcome.out, english.out) << language;
     }
 }
 

@@ -23,19 +23,19 @@ std::string Drain(int fd) {
 
 // The child's side of a run: never returns.
 [[noreturn]] void Exec(const std::string& dir, const std::vector<std::string>& args,
-                       const std::function<bool()>& inChild) {
+                       const std::function<bool()>& inChild, const char* path = VELTRANE_CLI) {
     if (::chdir(dir.c_str()) != 0)
         ::_exit(127);
     // Opened before `inChild` may drop to another user, who need not reach the build's
     // folder (a clone in a private folder): then the program runs from this descriptor.
-    const int program = ::open(VELTRANE_CLI, O_RDONLY | O_CLOEXEC);
+    const int program = ::open(path, O_RDONLY | O_CLOEXEC);
     if (inChild && !inChild())
         ::_exit(127);
-    std::vector<char*> argv = {const_cast<char*>(VELTRANE_CLI)};
+    std::vector<char*> argv = {const_cast<char*>(path)};
     for (const auto& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    ::execv(VELTRANE_CLI, argv.data());
+    ::execv(path, argv.data());
     if (program >= 0)
         ::fexecve(program, argv.data(), environ);
     ::_exit(127);
@@ -48,10 +48,10 @@ int StatusOf(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-} // namespace
-
-Outcome RunCli(const std::string& dir, const std::vector<std::string>& args, const char* output,
-               std::optional<rlim_t> fileSizeLimit, const std::function<bool()>& inChild) {
+// A run of `program`, whatever it is a copy of.
+Outcome Run(const char* program, const std::string& dir, const std::vector<std::string>& args,
+            const char* output, std::optional<rlim_t> fileSizeLimit,
+            const std::function<bool()>& inChild) {
     int out[2], err[2];
     if (::pipe(out) != 0 || ::pipe(err) != 0)
         return {};
@@ -67,7 +67,7 @@ Outcome RunCli(const std::string& dir, const std::vector<std::string>& args, con
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 ::_exit(127);
         }
-        Exec(dir, args, inChild);
+        Exec(dir, args, inChild, program);
     }
     ::close(out[1]);
     ::close(err[1]);
@@ -76,6 +76,22 @@ Outcome RunCli(const std::string& dir, const std::vector<std::string>& args, con
     outcome.err = Drain(err[0]);
     outcome.status = StatusOf(pid);
     return outcome;
+}
+
+} // namespace
+
+const char* CliProgram() {
+    return VELTRANE_CLI;
+}
+
+Outcome RunCli(const std::string& dir, const std::vector<std::string>& args, const char* output,
+               std::optional<rlim_t> fileSizeLimit, const std::function<bool()>& inChild) {
+    return Run(VELTRANE_CLI, dir, args, output, fileSizeLimit, inChild);
+}
+
+Outcome RunCliFrom(const std::string& program, const std::string& dir,
+                   const std::vector<std::string>& args, const std::function<bool()>& inChild) {
+    return Run(program.c_str(), dir, args, nullptr, std::nullopt, inChild);
 }
 
 CliCrowd::CliCrowd(const std::string& dir, const std::vector<std::vector<std::string>>& commands,

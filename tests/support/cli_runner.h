@@ -23,6 +23,14 @@ Outcome RunCli(const std::string& dir, const std::vector<std::string>& args,
                const char* output = nullptr, std::optional<rlim_t> fileSizeLimit = std::nullopt,
                const std::function<bool()>& inChild = nullptr);
 
+// The same, running `program` (a copy of veltrane-cli) rather than the build's.
+Outcome RunCliFrom(const std::string& program, const std::string& dir,
+                   const std::vector<std::string>& args,
+                   const std::function<bool()>& inChild = nullptr);
+
+// The build's veltrane-cli.
+const char* CliProgram();
+
 // The program run once for each command line of `commands`, all at the same moment, as a
 // shell's `&` in a loop runs them: each waits, started, until they are let go together.
 class CliCrowd {

@@ -3,6 +3,7 @@
 
 #include "words/error_words.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -106,6 +107,35 @@ std::vector<std::string> TemporaryFilesBelow(const std::string& root) {
             found.push_back(it->path().string());
     }
     return found;
+}
+
+std::string MoBytes(const std::vector<std::pair<std::string, std::string>>& messages,
+                    bool bigEndian) {
+    std::string bytes;
+    const auto word = [&bytes, bigEndian](std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes += static_cast<char>(value >> (bigEndian ? 24 - 8 * i : 8 * i));
+    };
+    const auto count = static_cast<std::uint32_t>(messages.size());
+    word(0x950412de);
+    word(0);
+    word(count);
+    word(28);
+    word(28 + 8 * count);
+    word(0);
+    word(28 + 16 * count);
+    std::uint32_t at = 28 + 16 * count;
+    std::string strings;
+    for (const bool translations : {false, true})
+        for (const auto& [original, translation] : messages) {
+            const std::string& text = translations ? translation : original;
+            word(static_cast<std::uint32_t>(text.size()));
+            word(at);
+            at += static_cast<std::uint32_t>(text.size()) + 1;
+            strings += text;
+            strings += '\0';
+        }
+    return bytes + strings;
 }
 
 } // namespace veltrane::test

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace veltrane::test {
@@ -46,6 +47,12 @@ std::string NotABootIniText(const std::string& file, std::size_t offset, Expecte
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes, unsigned mode = 0644);
 bool Exists(const std::string& path);
+
+// A compiled catalogue (.mo) as msgfmt lays it out: header, the originals' table, the
+// translations' table, then the strings, each ended by a NUL. Big-endian where asked, as a
+// catalogue made on such a machine.
+std::string MoBytes(const std::vector<std::pair<std::string, std::string>>& messages,
+                    bool bigEndian = false);
 
 // Every temporary file our saves make, anywhere below `root`.
 std::vector<std::string> TemporaryFilesBelow(const std::string& root);

@@ -92,36 +92,7 @@ TEST(PluralRuleTest, isReadFromTheHeader) {
 
 // --- Compiled catalogues -------------------------------------------------------------------
 
-// A .mo as msgfmt lays it out: header, the originals' table, the translations' table, then the
-// strings, each ended by a NUL. Big-endian where asked, as a catalogue made on such a machine.
-std::string MoBytes(const std::vector<std::pair<std::string, std::string>>& messages,
-                    bool bigEndian = false) {
-    std::string bytes;
-    const auto word = [&bytes, bigEndian](std::uint32_t value) {
-        for (int i = 0; i < 4; ++i)
-            bytes += static_cast<char>(value >> (bigEndian ? 24 - 8 * i : 8 * i));
-    };
-    const auto count = static_cast<std::uint32_t>(messages.size());
-    word(0x950412de);
-    word(0);
-    word(count);
-    word(28);
-    word(28 + 8 * count);
-    word(0);
-    word(28 + 16 * count);
-    std::uint32_t at = 28 + 16 * count;
-    std::string strings;
-    for (const bool translations : {false, true})
-        for (const auto& [original, translation] : messages) {
-            const std::string& text = translations ? translation : original;
-            word(static_cast<std::uint32_t>(text.size()));
-            word(at);
-            at += static_cast<std::uint32_t>(text.size()) + 1;
-            strings += text;
-            strings += '\0';
-        }
-    return bytes + strings;
-}
+using test::MoBytes;
 
 const std::vector<std::pair<std::string, std::string>> kGerman = {
     {"", "Content-Type: text/plain; charset=UTF-8\nPlural-Forms: nplurals=2; plural=(n != 1);\n"},
@@ -190,7 +161,13 @@ INSTANTIATE_TEST_SUITE_P(
                     DamagedCase{"countBeyondTheTables", [](std::string& b) { b[8] = '\x70'; }},
                     DamagedCase{"stringOffsetBeyondTheEnd", [](std::string& b) { b[35] = '\x7f'; }},
                     DamagedCase{"stringLengthBeyondTheEnd", [](std::string& b) { b[31] = '\x7f'; }},
-                    DamagedCase{"cutInTheStrings", [](std::string& b) { b.resize(b.size() - 8); }}),
+                    DamagedCase{"cutInTheStrings", [](std::string& b) { b.resize(b.size() - 8); }},
+                    // Forms chosen by a rule that cannot be read would be wrong ones.
+                    DamagedCase{"pluralRuleUnreadable",
+                                [](std::string& b) {
+                                    const auto at = b.find("(n != 1)");
+                                    b.replace(at, 8, "(n !? 1)");
+                                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Filling in the places -------------------------------------------------------------------
@@ -283,7 +260,13 @@ INSTANTIATE_TEST_SUITE_P(
         EnvironmentCase{"cUtf8Locale", {{"LC_ALL", "C.UTF-8"}, {"LANGUAGE", "de"}}, {}},
         EnvironmentCase{"posixLocale", {{"LC_ALL", "POSIX"}, {"LANG", "de_DE.UTF-8"}}, {}},
         EnvironmentCase{"languageWithoutLocale", {{"LANGUAGE", "de"}}, {}},
-        EnvironmentCase{"modifierKept", {{"LANG", "sr_RS.UTF-8@latin"}}, {"sr_RS@latin"}}),
+        EnvironmentCase{"modifierKept", {{"LANG", "sr_RS.UTF-8@latin"}}, {"sr_RS@latin"}},
+        // A name that would lead out of the locale folders is none, as gettext has it.
+        EnvironmentCase{"pathInLanguageSkipped",
+                        {{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "/tmp/evil:fr:../x:.hidden"}},
+                        {"fr"}},
+        EnvironmentCase{"pathAsLocaleIsNone", {{"LANG", "/tmp/evil"}, {"LANGUAGE", "de"}}, {}},
+        EnvironmentCase{"dotNameAsLocaleIsNone", {{"LC_ALL", "..de"}}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CatalogueNamesTest, goFromTheMostSpecific) {

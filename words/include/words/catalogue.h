@@ -63,6 +63,19 @@ private:
 void UseCatalogue(Catalogue catalogue);
 const Catalogue& CurrentCatalogue();
 
+// English while it lasts, whatever the catalogue: for output meant for programs, which must be
+// the same in every language. The catalogue comes back when it goes.
+class InEnglish {
+public:
+    InEnglish();
+    ~InEnglish();
+    InEnglish(const InEnglish&) = delete;
+    InEnglish& operator=(const InEnglish&) = delete;
+
+private:
+    Catalogue saved_;
+};
+
 // A message in the current language: gettext's gettext, pgettext and ngettext.
 std::string Tr(const char* message);
 std::string TrC(const char* context, const char* message);
