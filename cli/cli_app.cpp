@@ -9,6 +9,8 @@
 #include "files/card.h"
 #include "format/configuration_fields.h"
 #include "format/warnings.h"
+#include "options/help_formatter.h"
+#include "options/parse_refusal.h"
 #include "words/catalogue.h"
 #include "words/error_words.h"
 #include "words/warning_words.h"
@@ -206,34 +208,23 @@ int Attempt(const std::string& file, std::ostream& err, const std::function<int(
     return kExitFailed;
 }
 
-// CLI11's own wording differs from the tool's; each kind of mistake gets one line here.
-std::string ParseErrorMessage(const CLI::ParseError& error, const CLI::App& app,
-                              const std::string& command) {
-    const std::string name = error.get_name();
-    const std::string what = error.what();
-    if (name == "RequiredError" && what.starts_with("A subcommand")) {
-        if (!app.remaining().empty())
-            return Fill("unknown command %1$s; use write, show or check",
-                        {app.remaining().front()});
-        return Tr("say what to do: write, show or check");
-    }
-    // TRANSLATORS: %1$s is the command: write, show or check.
-    if (name == "RequiredError" && what.starts_with("FILE"))
+// What CLI11 refused, in our words: a missing command or file here, the rest as the window's
+// command line says them.
+std::string ParseRefusal(const CLI::ParseError& error, const CLI::App& app,
+                         const std::vector<std::string>& args) {
+    if (dynamic_cast<const CLI::RequiredError*>(&error)) {
+        const std::vector<CLI::App*> chosen = app.get_subcommands();
+        if (chosen.empty()) {
+            if (!app.remaining().empty())
+                return Fill("unknown command %1$s; use write, show or check",
+                            {app.remaining().front()});
+            return Tr("say what to do: write, show or check");
+        }
+        const std::string command = chosen.front()->get_name();
+        // TRANSLATORS: %1$s is the command: write, show or check.
         return Fill("%1$s: the file to %1$s is missing", {command});
-    if (name == "ArgumentMismatch")
-        return Fill("%1$s needs a value", {what.substr(0, what.find(':'))});
-    std::string text = what;
-    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z')
-        text[0] = static_cast<char>(text[0] - 'A' + 'a');
-    return text;
-}
-
-// Arguments nobody asked for, in the order they were given.
-std::string Unexpected(const std::vector<std::string>& extras) {
-    const std::string& first = extras.front();
-    if (first.starts_with("-") && first.size() > 1)
-        return Fill("unknown option %1$s", {first});
-    return Fill("unexpected argument %1$s", {first});
+    }
+    return options::ParseRefusal(error, app, args);
 }
 
 int RunWrite(const CLI::App& write, WriteRequest& request, std::ostream& err) {
@@ -319,16 +310,6 @@ int RunCheck(const ReadRequest& request, std::ostream& out, std::ostream& err) {
     });
 }
 
-// The command a command line names, for messages about it.
-std::string CommandOf(int argc, const char* const* argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "write" || arg == "show" || arg == "check")
-            return arg;
-    }
-    return "veltrane-cli";
-}
-
 } // namespace
 
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
@@ -336,14 +317,9 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         CLI::App app(
             Tr("Writes, shows and checks boot.ini, the file the GP32 boot selector reads."),
             "veltrane-cli");
-        // CLI11's own words too, in the user's language.
-        app.option_defaults()->group(Tr("Options"));
-        for (const char* label : {N_("Usage"), N_("OPTIONS"), N_("SUBCOMMAND"), N_("SUBCOMMANDS"),
-                                  N_("Positionals"), N_("REQUIRED")})
-            app.get_formatter()->label(label, Tr(label));
-        app.set_help_flag("-h,--help", Tr("Print this help message and exit"));
-        app.set_version_flag("--version", "veltrane-cli " VELTRANE_VERSION,
-                             Tr("Display program version information and exit"));
+        // CLI11's own words too, in the user's language, laid out for it.
+        options::SpeakTheUsersLanguage(app, "", "-h,--help", "--version",
+                                       "veltrane-cli " VELTRANE_VERSION);
         app.require_subcommand(1);
         app.allow_extras();
         app.footer(Tr(kExamples));
@@ -383,16 +359,15 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         } catch (const CLI::CallForVersion& e) {
             return app.exit(e, out, err);
         } catch (const CLI::ParseError& e) {
-            Say(err, Fill("%1$s (see --help)", {ParseErrorMessage(e, app, CommandOf(argc, argv))}));
+            const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+            Say(err, Fill("%1$s (see --help)", {ParseRefusal(e, app, args)}));
             return kExitUsage;
         }
         for (CLI::App* command : {&app, write, show, check}) {
-            // CLI11 keeps the "--" that ended the options among the extras.
-            std::vector<std::string> extras = command->remaining();
-            std::erase(extras, "--");
-            if (!extras.empty()) {
+            if (const std::string leftover = options::Leftover(command->remaining());
+                !leftover.empty()) {
                 const std::string where = command == &app ? "" : command->get_name() + ": ";
-                Say(err, where + Fill("%1$s (see --help)", {Unexpected(extras)}));
+                Say(err, where + Fill("%1$s (see --help)", {leftover}));
                 return kExitUsage;
             }
         }

@@ -29,7 +29,9 @@ constexpr int kMax = static_cast<int>(kChannelMax);
 
 [[noreturn]] void Refuse(const std::string& option, const std::string& expected,
                          const std::string& value) {
-    throw UsageError(words::Fill("%1$s: expected %2$s, got '%3$s'", {option, expected, value}));
+    // TRANSLATORS: %1$s is an option such as --boot-default; %2$s, what it takes, stands alone
+    // after its label; %3$s is the value given, as it was given.
+    throw UsageError(words::Fill("%1$s: expected: %2$s; given: '%3$s'", {option, expected, value}));
 }
 
 } // namespace
@@ -43,10 +45,13 @@ int ParseChoice(const std::string& option, const std::string& value, int min, in
     if (const auto entry = WholeNumber(value, first, max))
         return *entry;
     const std::string range = std::to_string(first) + ".." + std::to_string(max);
-    // TRANSLATORS: "menu" is the value itself, which stays as it is.
     Refuse(option,
-           menu ? words::Fill("menu or an entry %1$s", {range})
-                : words::Fill("an entry %1$s", {range}),
+           // TRANSLATORS: stands alone after "expected:", in its base form (nominative); "menu"
+           // is the value itself, which stays as it is; %1$s is a range such as 1..8.
+           menu ? words::Format(words::TrC("expected", "menu or an entry %1$s"), {range})
+                // TRANSLATORS: stands alone after "expected:", in its base form (nominative);
+                // %1$s is a range such as 1..8.
+                : words::Format(words::TrC("expected", "an entry %1$s"), {range}),
            value);
 }
 
@@ -74,7 +79,10 @@ ColorChannels ParseColor(const std::string& option, const std::string& value) {
                     static_cast<unsigned>(*b)};
     }
     Refuse(option,
-           words::Fill("R,G,B with each of red, green and blue 0..%1$s", {std::to_string(kMax)}),
+           // TRANSLATORS: stands alone after "expected:", in its base form (nominative); R,G,B
+           // stays as it is.
+           words::Format(words::TrC("expected", "R,G,B with each of red, green and blue 0..%1$s"),
+                         {std::to_string(kMax)}),
            value);
 }
 

@@ -9,6 +9,7 @@
 #include "json/configuration_json.h"
 #include "json/json_writer.h"
 #include "words/catalogue.h"
+#include "words/columns.h"
 #include "words/value_words.h"
 
 #include <algorithm>
@@ -28,24 +29,6 @@ std::string Hex(std::uint16_t word) {
 
 std::string Channels(const ColorChannels& c) {
     return std::to_string(c.Red) + "," + std::to_string(c.Green) + "," + std::to_string(c.Blue);
-}
-
-// How many columns a text takes on a terminal: two for the wide letters of East Asian scripts.
-std::size_t Columns(const std::string& text) {
-    std::size_t columns = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
-        for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
-            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
-                          (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
-                          (c >= 0xFF00 && c <= 0xFF60);
-        columns += wide ? 2 : 1;
-        i += length;
-    }
-    return columns;
 }
 
 // Each field's line label, in the order of its table; a row without one does not compile.
@@ -92,10 +75,10 @@ std::string TextReport(const std::string& file, const ParsedBootIni& parsed) {
             Tr(kColorLabels[f]),
             Fill("%1$s  device word %2$s", {Channels(color), Hex(DeviceColorWord(color))}));
     }
-    // TRANSLATORS: %1$s is a number of bytes.
     const auto length = static_cast<unsigned long>(layout.textLength);
     const std::string layoutWords =
         layout.oddTextPart
+            // TRANSLATORS: %1$s is a number of bytes, in each of these four.
             ? (layout.closingByte ? TrN("text part %1$s byte (odd), closing byte present",
                                         "text part %1$s bytes (odd), closing byte present", length)
                                   : TrN("text part %1$s byte (odd), closing byte absent",
@@ -108,10 +91,10 @@ std::string TextReport(const std::string& file, const ParsedBootIni& parsed) {
     lines.emplace_back(Tr("Layout:"), Format(layoutWords, {std::to_string(layout.textLength)}));
     std::size_t width = 0;
     for (const auto& line : lines)
-        width = std::max(width, Columns(line.first));
+        width = std::max(width, words::Columns(line.first));
     std::string out;
     for (const auto& [label, value] : lines)
-        out += label + std::string(width + 2 - Columns(label), ' ') + value + "\n";
+        out += words::PaddedTo(label, width + 2) + value + "\n";
     return out;
 }
 

@@ -1,72 +1,92 @@
 // SPDX-License-Identifier: MIT
 #include "ui/command_line.h"
 
+#include "options/help_formatter.h"
+#include "options/parse_refusal.h"
 #include "words/catalogue.h"
 
+#include <CLI/CLI.hpp>
 #include <veltrane/config.h>
 
 namespace veltrane::ui {
 
-Invocation ParseArguments(const std::vector<std::string>& args) {
-    Invocation result;
-    bool optionsEnded = false;
-    std::vector<std::string> files;
+namespace {
+
+// The window's command line, as CLI11 reads it and lays out its help.
+struct CommandLine {
+    CLI::App app{words::Tr("Writes boot.ini, the file the boot selector of a GP32 handheld "
+                           "reads at start-up."),
+                 "veltrane"};
+    std::string file;
     std::string card;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (!optionsEnded && (arg == "--help" || arg == "-h"))
-            return {Invocation::Action::Help, {}, {}, {}};
-        if (!optionsEnded && (arg == "--version" || arg == "-v"))
-            return {Invocation::Action::Version, {}, {}, {}};
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && (arg == "--card" || arg.rfind("--card=", 0) == 0)) {
-            const bool joined = arg != "--card";
-            if (joined ? arg.size() == 7 : i + 1 == args.size()) {
-                if (result.action != Invocation::Action::Error)
-                    result = {
-                        Invocation::Action::Error, {}, words::Tr("--card needs a folder"), {}};
-            } else {
-                card = joined ? arg.substr(7) : args[++i];
-            }
-        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            if (result.action != Invocation::Action::Error)
-                result = {
-                    Invocation::Action::Error, {}, words::Fill("unknown option %1$s", {arg}), {}};
-        } else {
-            files.push_back(arg);
-        }
+
+    CommandLine() {
+        options::SpeakTheUsersLanguage(app, "veltrane [--card DIR] [FILE]", "-h,--help",
+                                       "-v,--version", "veltrane " VELTRANE_VERSION);
+        app.add_option("--card", card,
+                       words::Tr("check the entries' paths against the card in DIR (a copy of "
+                                 "a card, or one whose file system is not FAT) instead of the "
+                                 "card the boot.ini lies on"))
+            ->type_name("DIR")
+            // As most tools do: a later value overrides an earlier one.
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+        app.add_option("FILE", file,
+                       words::Tr("a boot.ini to open: the window starts with its values"))
+            ->type_name("");
+        // Qt's own options are known to Qt alone; before it has taken them they are extras.
+        app.allow_extras();
+        app.footer(words::Tr("In the window: Ctrl+O opens a boot.ini, Ctrl+S makes one, Ctrl+Q "
+                             "or Ctrl+W closes.\nveltrane-cli writes, shows and checks "
+                             "boot.ini without a window."));
     }
-    if (result.action == Invocation::Action::Error)
-        return result;
-    if (files.size() > 1)
-        return {Invocation::Action::Error,
-                {},
-                words::Format(words::TrN("one file at most, not %1$s", "one file at most, not %1$s",
-                                         files.size()),
-                              {std::to_string(files.size())}),
-                {}};
-    if (!files.empty())
-        result.file = files.front();
-    result.card = card;
-    return result;
+};
+
+Invocation Refused(const std::string& message) {
+    return {Invocation::Action::Error, {}, message, {}};
+}
+
+} // namespace
+
+Invocation ParseArguments(const std::vector<std::string>& args) {
+    CommandLine line;
+    try {
+        // CLI11 takes the arguments last first.
+        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        line.app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        return {Invocation::Action::Help, {}, {}, {}};
+    } catch (const CLI::CallForVersion&) {
+        return {Invocation::Action::Version, {}, {}, {}};
+    } catch (const CLI::ParseError& error) {
+        return Refused(options::ParseRefusal(error, line.app, args));
+    }
+    // Files after the first are not unexpected, only one too many.
+    std::vector<std::string> unknown;
+    unsigned long files = line.file.empty() ? 0 : 1;
+    bool optionsEnded = false;
+    for (const std::string& extra : line.app.remaining()) {
+        if (extra == "--" && !optionsEnded) {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && extra.size() > 1 && extra[0] == '-')
+            unknown.push_back(extra);
+        else
+            ++files;
+    }
+    if (!unknown.empty())
+        return Refused(options::Leftover(unknown));
+    if (line.app.count("--card") && line.card.empty())
+        return Refused(words::Fill("%1$s: the folder name is empty", {"--card"}));
+    if (files > 1)
+        return Refused(words::Format(
+            words::TrN("one file at most, not %1$s", "one file at most, not %1$s", files),
+            {std::to_string(files)}));
+    return {Invocation::Action::Run, line.file, {}, line.card};
 }
 
 std::string UsageText() {
-    // TRANSLATORS: the options and the keys stay as they are; DIR and FILE may be translated.
-    return words::Tr(
-        "Usage: veltrane [--card DIR] [FILE]\n"
-        "Writes boot.ini, the file the boot selector of a GP32 handheld reads at start-up.\n"
-        "FILE, when given, is a boot.ini to open: the window starts with its values.\n"
-        "\n"
-        "  --card DIR     check the entries' paths against the card in DIR (a copy of a\n"
-        "                 card, or one whose file system is not FAT) instead of the card\n"
-        "                 the boot.ini lies on\n"
-        "  -h, --help     show this help and exit\n"
-        "  -v, --version  show the version and exit\n"
-        "\n"
-        "In the window: Ctrl+O opens a boot.ini, Ctrl+S makes one, Ctrl+Q or Ctrl+W closes.\n"
-        "veltrane-cli writes, shows and checks boot.ini without a window.\n");
+    return CommandLine().app.help();
 }
 
 std::string VersionText() {

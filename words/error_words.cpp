@@ -92,8 +92,9 @@ std::string Doing(FileStep step, const std::string& file) {
     return Fill(doing, {file});
 }
 
-// TRANSLATORS: %1$s says what went wrong, %2$s what was being done ("opening /card/boot.ini").
 std::string While(const std::string& what, FileStep step, const std::string& file) {
+    // TRANSLATORS: %1$s says what went wrong, %2$s what was being done ("opening
+    // /card/boot.ini").
     return Fill("%1$s while %2$s", {what, Doing(step, file)});
 }
 
@@ -194,62 +195,70 @@ std::string NotRegular(SpecialFile special, const std::string& file) {
     return Fill(pattern, {file});
 }
 
+// What the reader expected, said on its own after "expected:" in FormatMessage's sentence.
 std::string FormatExpected(Expected expected) {
     switch (expected) {
     case Expected::BootDefaultLetter:
-        return Tr("the boot default entry letter (a..h, or z for the boot selector)");
+        // TRANSLATORS: each of these stands alone after "expected:" in "Not a boot.ini: at byte
+        // 7 of boot.ini, expected: …; found: …", as a noun phrase in its base form (nominative).
+        return TrC("expected", "the boot default entry letter (a..h, or z for the boot selector)");
     case Expected::SelectionDefaultLetter:
-        return Tr("the selection default entry letter (a..h)");
+        return TrC("expected", "the selection default entry letter (a..h)");
     case Expected::LineEnd:
-        return Tr("a line end (13, 10)");
+        return TrC("expected", "a line end (13, 10)");
     case Expected::LineFeed:
-        return Tr("a line feed (10) after the carriage return");
+        return TrC("expected", "a line feed (10) after the carriage return");
     case Expected::TextOrCarriageReturn:
-        return Tr("text or a carriage return (13); a line feed alone ends no line");
+        return TrC("expected", "text, or a carriage return (13) before the line feed");
     case Expected::TextColorWordInPlaceOfLastLineFeed:
-        return Tr("the text colour word in place of the last line feed (the text part is odd)");
+        return TrC("expected",
+                   "the text colour word in place of the last line feed (the text part is odd)");
     case Expected::WholeTextColorWord:
-        return Tr("the text colour word (2 bytes)");
+        return TrC("expected", "the text colour word (2 bytes)");
     case Expected::WholeBackgroundColorWord:
-        return Tr("the background colour word (2 bytes)");
+        return TrC("expected", "the background colour word (2 bytes)");
     case Expected::TextColorWordLowBit:
-        return Tr("the text colour word with its lowest bit set");
+        return TrC("expected", "the text colour word with its lowest bit set");
     case Expected::BackgroundColorWordLowBit:
-        return Tr("the background colour word with its lowest bit set");
+        return TrC("expected", "the background colour word with its lowest bit set");
     case Expected::ClosingCarriageReturnOrEnd:
-        return Tr("the closing carriage return (13) or the end of the file");
+        return TrC("expected", "the closing carriage return (13) or the end of the file");
     case Expected::EndAfterClosingCarriageReturn:
-        return Tr("the end of the file after the closing carriage return");
+        return TrC("expected", "the end of the file after the closing carriage return");
     case Expected::EndOfFile:
-        return Tr("the end of the file");
+        return TrC("expected", "the end of the file");
     }
-    return Tr("a boot.ini");
+    return TrC("expected", "a boot.ini");
 }
 
+// What was there instead, said on its own after "found:".
 std::string FormatFound(const FormatFacts& facts) {
     switch (facts.found) {
     case Found::Byte:
         // A character where there is one to see; a byte's value where there is not.
         if (facts.byte > 0x20 && facts.byte < 0x7F)
-            return Fill("'%1$s'", {std::string(1, static_cast<char>(facts.byte))});
+            // TRANSLATORS: each of these stands alone after "found:" in "Not a boot.ini: at
+            // byte 7 of boot.ini, expected: …; found: …", as a noun phrase in its base form
+            // (nominative). %1$s is the character found, as it is.
+            return Format(TrC("found", "'%1$s'"), {std::string(1, static_cast<char>(facts.byte))});
         switch (facts.byte) {
         case ' ':
-            return Tr("a space (32)");
+            return TrC("found", "a space (32)");
         case '\t':
-            return Tr("a tab (9)");
+            return TrC("found", "a tab (9)");
         case '\n':
-            return Tr("a line feed (10)");
+            return TrC("found", "a line feed (10)");
         case '\r':
-            return Tr("a carriage return (13)");
+            return TrC("found", "a carriage return (13)");
         default:
-            return Fill("byte %1$s", {std::to_string(facts.byte)});
+            return Format(TrC("found", "byte %1$s"), {std::to_string(facts.byte)});
         }
     case Found::EndOfFile:
-        return Tr("the end of the file");
+        return TrC("found", "the end of the file");
     case Found::MoreBytes:
-        return Tr("more bytes");
+        return TrC("found", "more bytes");
     }
-    return Tr("something else");
+    return TrC("found", "something else");
 }
 
 std::string FormatMessage(const FormatFacts& facts) {
@@ -261,12 +270,18 @@ std::string FormatMessage(const FormatFacts& facts) {
                           {SizeText(facts.size)})
                    : Fill("Not a boot.ini: %1$s is %2$s; a boot.ini is a few hundred bytes",
                           {facts.file, SizeText(facts.size)});
-    // TRANSLATORS: %2$s says what was expected there, %3$s what was found instead.
-    return Fill(facts.file.empty()
-                    ? N_("Not a boot.ini: at byte %1$s, expected %2$s, found %3$s")
-                    : N_("Not a boot.ini: at byte %1$s of %4$s, expected %2$s, found %3$s"),
-                {std::to_string(facts.offset), FormatExpected(facts.expected), FormatFound(facts),
-                 facts.file});
+    const std::string expected = FormatExpected(facts.expected);
+    const std::string found = FormatFound(facts);
+    const std::string offset = std::to_string(facts.offset);
+    if (facts.file.empty())
+        // TRANSLATORS: %2$s, what was expected, and %3$s, what was found, are noun phrases that
+        // stand alone, each after its label.
+        return Fill("Not a boot.ini: at byte %1$s, expected: %2$s; found: %3$s",
+                    {offset, expected, found});
+    // TRANSLATORS: %4$s is the file; %2$s, what was expected, and %3$s, what was found, are
+    // noun phrases that stand alone, each after its label.
+    return Fill("Not a boot.ini: at byte %1$s of %4$s, expected: %2$s; found: %3$s",
+                {offset, expected, found, facts.file});
 }
 
 } // namespace
@@ -287,10 +302,11 @@ std::string Reason(const FileFacts& facts) {
         return say("%1$s is a link that another user made in a shared folder, so it is not "
                    "followed");
     case FileProblem::KernelFileSystem:
-        // TRANSLATORS: %2$s is the name of a file system, such as hugetlbfs or sysfs.
         return Fill(HoldsMemory(facts.detail)
+                        // TRANSLATORS: %2$s is the name of a file system, such as hugetlbfs.
                         ? N_("%1$s is on the kernel's %2$s, which holds memory for programs, "
                              "not files on a disk")
+                        // TRANSLATORS: %2$s is the name of a file system, such as sysfs.
                         : N_("%1$s is part of the kernel's %2$s, a setting of the system, not "
                              "a file on a disk"),
                     {file, facts.detail});
@@ -299,26 +315,33 @@ std::string Reason(const FileFacts& facts) {
                     "it is left as it is",
                     {file, SizeText(facts.size)});
     case FileProblem::UnreadableForRewrite:
-        return say("you have no permission to read %1$s, so its old content could not be kept "
-                   "safe while it is rewritten");
+        // TRANSLATORS: nothing was written: the file is as it was before the save.
+        return say("%1$s is left as it is: you have no permission to read it, and without its "
+                   "old content a failed rewrite could not be undone");
     case FileProblem::SavedBut: {
-        // TRANSLATORS: %2$s is the system's own description of the error.
         const char* pattern =
             facts.after == AfterSave::RemoveReplaced
+                // TRANSLATORS: %2$s is the system's own description of the error, %3$s a file.
                 ? N_("%1$s was saved, but the file it replaced could not be removed (%2$s): it is "
                      "in %3$s")
-            : facts.after == AfterSave::FolderFlush
-                ? N_("%1$s was saved, but its folder could not be flushed to disk, so the change "
-                     "may not survive a power cut (%2$s)")
-                : N_("%1$s was saved, but closing it failed (%2$s)");
+                : facts.after == AfterSave::FolderFlush
+                      // TRANSLATORS: %2$s is the system's own description of the error.
+                      ? N_("%1$s was saved, but its folder could not be flushed to disk, so the "
+                           "change "
+                           "may not survive a power cut (%2$s)")
+                      // TRANSLATORS: %2$s is the system's own description of the error.
+                      : N_("%1$s was saved, but closing it failed (%2$s)");
         return Fill(pattern, {file, SystemErrorText(facts.osError), facts.keptIn});
     }
     case FileProblem::Damaged:
-        // TRANSLATORS: %1$s is why rewriting failed, %2$s the system's description of why
-        // putting the old content back failed.
         return Fill(facts.keptIn.empty()
+                        // TRANSLATORS: %1$s is why rewriting failed, %2$s the system's
+                        // description of why putting the old content back failed, %4$s why it
+                        // could not be kept.
                         ? N_("%1$s; putting its old content back failed too (%2$s), so %3$s is "
                              "damaged, and its old content could not be kept beside it (%4$s)")
+                        // TRANSLATORS: %1$s is why rewriting failed, %2$s the system's
+                        // description of why putting the old content back failed, %4$s a file.
                         : N_("%1$s; putting its old content back failed too (%2$s), so %3$s is "
                              "damaged: its old content is in %4$s"),
                     {facts.cause ? Reason(*facts.cause) : say("rewriting %1$s failed"),
@@ -327,11 +350,12 @@ std::string Reason(const FileFacts& facts) {
     case FileProblem::Described:
         return While(facts.detail, facts.step, file);
     case FileProblem::Unchangeable:
+        if (facts.ofFolder)
+            // TRANSLATORS: %2$s is the file attribute that marks it: immutable or append-only.
+            return Fill("the folder %1$s is marked unchangeable (%2$s)",
+                        {DirectoryOf(file), MarkName(facts.mark)});
         // TRANSLATORS: %2$s is the file attribute that marks it: immutable or append-only.
-        return facts.ofFolder
-                   ? Fill("the folder %1$s is marked unchangeable (%2$s)",
-                          {DirectoryOf(file), MarkName(facts.mark)})
-                   : Fill("%1$s is marked unchangeable (%2$s)", {file, MarkName(facts.mark)});
+        return Fill("%1$s is marked unchangeable (%2$s)", {file, MarkName(facts.mark)});
     case FileProblem::MountPoint:
         return say("%1$s is a mount point (a file system or another file is mounted on it), so it "
                    "cannot be replaced");

@@ -32,12 +32,13 @@ std::string Describe(const Warning& warning) {
         return Fill("Entry %1$s's file %2$s is not on the card in %3$s",
                     {std::to_string(warning.field.entry), warning.path, warning.root});
     case WarningKind::CardUnreadable:
-        // TRANSLATORS: the last is the system's own description of the error.
-        return warning.path.empty()
-                   ? Fill("the card in %1$s could not be read: %2$s",
-                          {warning.root, SystemErrorText(warning.osError)})
-                   : Fill("the folder %1$s on the card in %2$s could not be read: %3$s",
-                          {warning.path, warning.root, SystemErrorText(warning.osError)});
+        if (warning.path.empty())
+            // TRANSLATORS: %2$s is the system's own description of the error.
+            return Fill("the card in %1$s could not be read: %2$s",
+                        {warning.root, SystemErrorText(warning.osError)});
+        // TRANSLATORS: %3$s is the system's own description of the error.
+        return Fill("the folder %1$s on the card in %2$s could not be read: %3$s",
+                    {warning.path, warning.root, SystemErrorText(warning.osError)});
     }
     return {};
 }

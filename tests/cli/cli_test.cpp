@@ -204,25 +204,25 @@ INSTANTIATE_TEST_SUITE_P(
     BadInput, CliTest,
     testing::Values(
         CliCase{"bootDefaultOutOfRange", Write({"--boot-default", "9"}), 2,
-                "veltrane-cli: --boot-default: expected menu or an entry 1..8, got '9'",
+                "veltrane-cli: --boot-default: expected: menu or an entry 1..8; given: '9'",
                 std::nullopt},
         CliCase{"bootDefaultZero", Write({"--boot-default", "0"}), 2,
-                "veltrane-cli: --boot-default: expected menu or an entry 1..8, got '0'",
+                "veltrane-cli: --boot-default: expected: menu or an entry 1..8; given: '0'",
                 std::nullopt},
         CliCase{"selectionDefaultMenu", Write({"--selection-default", "menu"}), 2,
-                "veltrane-cli: --selection-default: expected an entry 1..8, got 'menu'",
+                "veltrane-cli: --selection-default: expected: an entry 1..8; given: 'menu'",
                 std::nullopt},
         CliCase{"colourChannelTooLarge", Write({"--text-color", "32,0,0"}), 2,
-                "veltrane-cli: --text-color: expected R,G,B with each of red, green and blue "
-                "0..31, got '32,0,0'",
+                "veltrane-cli: --text-color: expected: R,G,B with each of red, green and blue "
+                "0..31; given: '32,0,0'",
                 std::nullopt},
         CliCase{"colourTooFewChannels", Write({"--background-color", "1,2"}), 2,
-                "veltrane-cli: --background-color: expected R,G,B with each of red, green and "
-                "blue 0..31, got '1,2'",
+                "veltrane-cli: --background-color: expected: R,G,B with each of red, green and "
+                "blue 0..31; given: '1,2'",
                 std::nullopt},
         CliCase{"colourNegative", Write({"--text-color=-1,0,0"}), 2,
-                "veltrane-cli: --text-color: expected R,G,B with each of red, green and blue "
-                "0..31, got '-1,0,0'",
+                "veltrane-cli: --text-color: expected: R,G,B with each of red, green and blue "
+                "0..31; given: '-1,0,0'",
                 std::nullopt},
         // Texts: only what Windows-1252 has, no control characters, and valid UTF-8.
         CliCase{"notInTheCodePage", Write({"--name1", "\u03a9mega"}), 2,
@@ -254,8 +254,8 @@ INSTANTIATE_TEST_SUITE_P(
                 std::nullopt},
         // A value echoed in a message shows its control characters escaped.
         CliCase{"colourEndingInALineFeed", Write({"--text-color", "1,2,3\n"}), 2,
-                "veltrane-cli: --text-color: expected R,G,B with each of red, green and blue "
-                "0..31, got '1,2,3\\x0A'",
+                "veltrane-cli: --text-color: expected: R,G,B with each of red, green and blue "
+                "0..31; given: '1,2,3\\x0A'",
                 std::nullopt},
         CliCase{"emptyFrom", Write({"--from", ""}), 2,
                 "veltrane-cli: --from: the file name is empty", std::nullopt},
@@ -301,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Usage comes first: a bad option is reported before --from is even read.
         CliCase{"badOptionWithMissingFrom",
                 Write({"--from", "missing.ini", "--selection-default", "x"}), 2,
-                "veltrane-cli: --selection-default: expected an entry 1..8, got 'x'",
+                "veltrane-cli: --selection-default: expected: an entry 1..8; given: 'x'",
                 std::nullopt}),
     [](const auto& info) { return info.param.name; });
 

@@ -107,7 +107,7 @@ TEST_P(CliLanguageStatusTest, isTheSameAndSaidInTheLanguage) {
     const Outcome english = RunIn(dir.path(), "", GetParam().args);
     // The words that stay: the program's name, and the placeholders of its options.
     std::vector<std::string> kept = {"veltrane-cli", "PATH", "TEXT", "DIR", "R,G,B", "FILE",
-                                     "write", "show", "check", "frobnicate",
+                                     "write", "show", "check", "menu", "yes", "frobnicate", "maybe",
                                      // The start values' names, and the device's.
                                      "GPFM", "PC-Link", "Comi", "OpenSnes9Xgp"};
     kept.insert(kept.end(), std::begin(kFixedEntryNames), std::end(kFixedEntryNames));
@@ -133,7 +133,15 @@ INSTANTIATE_TEST_SUITE_P(
                     StatusCase{"replacingNotABootIni", {"write", "notes.txt"}},
                     StatusCase{"badValue", {"write", "out.ini", "--boot-default", "9"}},
                     StatusCase{"unknownOption", {"write", "out.ini", "--nothing"}},
-                    StatusCase{"unknownCommand", {"frobnicate"}}, StatusCase{"noCommand", {}}),
+                    StatusCase{"unknownCommand", {"frobnicate"}}, StatusCase{"noCommand", {}},
+                    // Every refusal of the option parser, in the program's own words.
+                    StatusCase{"missingValue", {"write", "out.ini", "--name1"}},
+                    StatusCase{"missingValueAfterEquals", {"check", "boot.ini", "--card="}},
+                    StatusCase{"flagGivenAValue", {"write", "out.ini", "--force=maybe"}},
+                    StatusCase{"jsonGivenAValue", {"show", "boot.ini", "--json=maybe"}},
+                    StatusCase{"missingFileToWrite", {"write"}},
+                    StatusCase{"unexpectedArgument", {"show", "boot.ini", "extra.ini"}},
+                    StatusCase{"showHelp", {"show", "--help"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -34,7 +34,7 @@ check unknownOption 2 '' 'veltrane: unknown option --open (see --help)' \
     env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$runtime" "$veltrane" --open x.ini
 check twoFiles 2 '' 'veltrane: one file at most, not 2 (see --help)' \
     env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$runtime" "$veltrane" a.ini b.ini
-check cardWithoutFolder 2 '' 'veltrane: --card needs a folder (see --help)' \
+check cardWithoutFolder 2 '' 'veltrane: --card needs a value (see --help)' \
     env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$runtime" "$veltrane" boot.ini --card
 
 finish

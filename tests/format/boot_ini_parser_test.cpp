@@ -93,59 +93,68 @@ struct BadCase {
     const char* name;
     std::string bytes;
     std::size_t offset;
-    const char* expectedPart; // a piece of the message
+    Expected expected;
+    Found found;
+    unsigned char byte = 0; // with Found::Byte
 
     friend void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RejectBootIniTest : public testing::TestWithParam<BadCase> {};
 
+// The facts every face turns into its sentence: where, what was expected, what was there.
 TEST_P(RejectBootIniTest, namesTheOffsetAndWhatWasExpected) {
+    const BadCase& row = GetParam();
     try {
-        ParseBootIni(GetParam().bytes);
+        ParseBootIni(row.bytes);
         FAIL() << "accepted";
     } catch (const BootIniFormatError& error) {
-        EXPECT_EQ(error.offset(), GetParam().offset);
-        const std::string message = words::Message(error);
-        EXPECT_NE(message.find("at byte " + std::to_string(GetParam().offset) + ","),
-                  std::string::npos)
-            << message;
-        EXPECT_NE(message.find(GetParam().expectedPart), std::string::npos) << message;
+        EXPECT_EQ(error.offset(), row.offset);
+        EXPECT_EQ(error.facts().expected, row.expected) << words::Message(error);
+        EXPECT_EQ(error.facts().found, row.found) << words::Message(error);
+        if (row.found == Found::Byte) {
+            EXPECT_EQ(error.facts().byte, row.byte);
+        }
     }
 }
 
 const std::string kNineLines = "ze\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"; // 20 bytes
 
+using E = Expected;
+using F = Found;
+
 INSTANTIATE_TEST_SUITE_P(
     Malformed, RejectBootIniTest,
     testing::Values(
-        BadCase{"emptyFile", "", 0, "boot default entry letter"},
-        BadCase{"letterNamingNoEntry", "ie\r\n", 0, "found 'i'"},
-        BadCase{"upperCaseLetter", "Ze\r\n", 0, "boot default"},
-        BadCase{"zAsSelectionDefault", "zz\r\n", 1, "selection default entry letter (a..h)"},
-        BadCase{"lineOneTooLong", "zea\r\n", 2, "a line end (13, 10), found 'a'"},
-        BadCase{"spaceWhereALetterGoes", " e\r\n", 0, "found a space (32)"},
+        BadCase{"emptyFile", "", 0, E::BootDefaultLetter, F::EndOfFile},
+        BadCase{"letterNamingNoEntry", "ie\r\n", 0, E::BootDefaultLetter, F::Byte, 'i'},
+        BadCase{"upperCaseLetter", "Ze\r\n", 0, E::BootDefaultLetter, F::Byte, 'Z'},
+        BadCase{"zAsSelectionDefault", "zz\r\n", 1, E::SelectionDefaultLetter, F::Byte, 'z'},
+        BadCase{"lineOneTooLong", "zea\r\n", 2, E::LineEnd, F::Byte, 'a'},
+        BadCase{"spaceWhereALetterGoes", " e\r\n", 0, E::BootDefaultLetter, F::Byte, ' '},
         BadCase{"bytePastAscii",
                 "\xE9"
                 "e\r\n",
-                0, "found byte 233"},
-        BadCase{"carriageReturnAlone", "ze\rX", 3, "a line feed (10)"},
-        BadCase{"lineFeedAloneInText", "ze\r\nab\ncd\r\n", 6, "a line feed alone"},
-        BadCase{"fewerThanNineLines", "ze\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n", 18,
-                "found the end of the file"},
-        BadCase{"missingColourWords", kNineLines, 20, "the text colour word"},
-        BadCase{"cutTextColourWord", kNineLines + "\x01", 20, "the text colour word (2 bytes)"},
-        BadCase{"cutBackgroundWord", kNineLines + "\x01\x00\xFF"s, 22,
-                "the background colour word (2 bytes)"},
-        BadCase{"lowBitClear", kNineLines + "\x02\x00\xFF\xFF"s, 20, "lowest bit set"},
+                0, E::BootDefaultLetter, F::Byte, 0xE9},
+        BadCase{"carriageReturnAlone", "ze\rX", 3, E::LineFeed, F::Byte, 'X'},
+        BadCase{"lineFeedAloneInText", "ze\r\nab\ncd\r\n", 6, E::TextOrCarriageReturn, F::Byte,
+                '\n'},
+        BadCase{"fewerThanNineLines", "ze\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n", 18, E::LineEnd,
+                F::EndOfFile},
+        BadCase{"missingColourWords", kNineLines, 20, E::WholeTextColorWord, F::EndOfFile},
+        BadCase{"cutTextColourWord", kNineLines + "\x01", 20, E::WholeTextColorWord, F::Byte, 0x01},
+        BadCase{"cutBackgroundWord", kNineLines + "\x01\x00\xFF"s, 22, E::WholeBackgroundColorWord,
+                F::Byte, 0xFF},
+        BadCase{"lowBitClear", kNineLines + "\x02\x00\xFF\xFF"s, 20, E::TextColorWordLowBit,
+                F::Byte, 0x02},
         BadCase{"evenTextWithoutLastLineFeed", "ze\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\x01\x00"s, 19,
-                "a line feed (10)"},
+                E::LineFeed, F::Byte, 0x01},
         BadCase{"oddTextKeepsLastLineFeed", "ze\r\nx\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\x01\x00"s, 20,
-                "in place of the last line feed"},
+                E::TextColorWordInPlaceOfLastLineFeed, F::Byte, '\n'},
         BadCase{"strangeByteAfterWords", kNineLines + Words() + "X", 24,
-                "the closing carriage return"},
+                E::ClosingCarriageReturnOrEnd, F::Byte, 'X'},
         BadCase{"bytesAfterClosingByte", kNineLines + Words() + "\r\r", 25,
-                "the end of the file after the closing"}),
+                E::EndAfterClosingCarriageReturn, F::Byte, '\r'}),
     [](const auto& info) { return info.param.name; });
 
 // What a save that died may have left: nothing, or the first bytes of what it wrote.

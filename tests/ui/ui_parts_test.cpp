@@ -5,6 +5,7 @@
 #include "ui/save_dialog.h"
 #include "ui/shape.h"
 #include "ui/window_placement.h"
+#include "words/catalogue.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -148,12 +149,12 @@ void TestUiParts::cardArgument_data() {
     QTest::newRow("the last one counts") << QStringList{"--card", "a", "--card", "b"} << "b"
                                          << ""
                                          << "";
+    const QString needsAValue =
+        QString::fromStdString(veltrane::words::Fill("%1$s needs a value", {"--card"}));
     QTest::newRow("without its folder") << QStringList{"boot.ini", "--card"} << ""
-                                        << ""
-                                        << "--card needs a folder";
+                                        << "" << needsAValue;
     QTest::newRow("an empty folder") << QStringList{"--card="} << ""
-                                     << ""
-                                     << "--card needs a folder";
+                                     << "" << needsAValue;
     QTest::newRow("after --, a file") << QStringList{"--", "--card"} << ""
                                       << "--card"
                                       << "";

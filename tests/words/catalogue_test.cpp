@@ -30,6 +30,8 @@ struct PluralCase {
     const char* expression;
     unsigned long forms;
     std::map<unsigned long, unsigned long> formOf; // n -> form
+
+    friend void PrintTo(const PluralCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PluralRuleTest : public testing::TestWithParam<PluralCase> {};
@@ -57,6 +59,34 @@ INSTANTIATE_TEST_SUITE_P(
                    "n%100>=20) ? 1 : 2)",
                    3,
                    {{1, 0}, {11, 2}, {21, 0}, {3, 1}, {13, 2}, {0, 2}}},
+        // The rules of gettext's manual, a language family a row, each at the numbers where
+        // its form changes.
+        PluralCase{"czechAndSlovak",
+                   "(n==1) ? 0 : (n>=2 && n<=4) ? 1 : 2",
+                   3,
+                   {{0, 2}, {1, 0}, {2, 1}, {4, 1}, {5, 2}, {22, 2}}},
+        PluralCase{"irish", "n==1 ? 0 : n==2 ? 1 : 2", 3, {{0, 2}, {1, 0}, {2, 1}, {3, 2}}},
+        PluralCase{"latvian",
+                   "n%10==1 && n%100!=11 ? 0 : n != 0 ? 1 : 2",
+                   3,
+                   {{0, 2}, {1, 0}, {2, 1}, {11, 1}, {21, 0}, {111, 1}}},
+        PluralCase{"lithuanian",
+                   "n%10==1 && n%100!=11 ? 0 : n%10>=2 && (n%100<10 || n%100>=20) ? 1 : 2",
+                   3,
+                   {{1, 0}, {2, 1}, {9, 1}, {10, 2}, {11, 2}, {12, 2}, {21, 0}, {22, 1}}},
+        PluralCase{"romanian",
+                   "n==1 ? 0 : (n==0 || (n%100 > 0 && n%100 < 20)) ? 1 : 2",
+                   3,
+                   {{0, 1}, {1, 0}, {2, 1}, {19, 1}, {20, 2}, {101, 1}, {120, 2}}},
+        PluralCase{"slovenian",
+                   "n%100==1 ? 0 : n%100==2 ? 1 : n%100==3 || n%100==4 ? 2 : 3",
+                   4,
+                   {{1, 0}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {101, 0}, {102, 1}, {104, 2}}},
+        // C's precedence where a rule leaves out the parentheses: && binds tighter than ||,
+        // and comparisons tighter than both.
+        PluralCase{
+            "andBindsTighterThanOr", "n==1 || n==2 && n==3 ? 0 : 1", 2, {{1, 0}, {2, 1}, {3, 1}}},
+        PluralCase{"orOfAnds", "n>=2 && n<=4 || n==7 && n!=0 ? 1 : 0", 2, {{3, 1}, {5, 0}, {7, 1}}},
         PluralCase{"arabic",
                    "n==0 ? 0 : n==1 ? 1 : n==2 ? 2 : n%100>=3 && n%100<=10 ? 3 : n%100>=11 ? 4 "
                    ": 5",
@@ -122,6 +152,18 @@ TEST_P(MoTest, messagesContextsAndPluralsAreLookedUp) {
     EXPECT_EQ(words::Tr("Untranslated"), "Untranslated");
     EXPECT_EQ(words::Tr("Not in it"), "Not in it");
     EXPECT_EQ(words::TrN("%1$s file", "%1$s files", 3), "%1$s files");
+}
+
+// A plural form left empty by its translator is the first form rather than nothing.
+TEST(MoTest, anEmptyPluralFormFallsBackToTheFirst) {
+    words::UseCatalogue(*Catalogue::FromMo(
+        MoBytes({{"", "Plural-Forms: nplurals=3; plural=(n==1 ? 0 : n==2 ? 1 : 2);\n"},
+                 {std::string("%1$s file\0%1$s files", 20),
+                  std::string("%1$s Datei\0\0%1$s Dateien", 24)}})));
+    EXPECT_EQ(words::TrN("%1$s file", "%1$s files", 1), "%1$s Datei");
+    EXPECT_EQ(words::TrN("%1$s file", "%1$s files", 2), "%1$s Datei");
+    EXPECT_EQ(words::TrN("%1$s file", "%1$s files", 5), "%1$s Dateien");
+    words::UseCatalogue({});
 }
 
 INSTANTIATE_TEST_SUITE_P(ByteOrders, MoTest, testing::Values(false, true), [](const auto& info) {

@@ -194,8 +194,9 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{"unreadableForRewrite",
                     {.problem = FileProblem::UnreadableForRewrite, .file = kFile},
                     5,
-                    "File access denied: you have no permission to read /card/boot.ini, so its "
-                    "old content could not be kept safe while it is rewritten"},
+                    "File access denied: /card/boot.ini is left as it is: you have no "
+                    "permission to read it, and without its old content a failed rewrite could "
+                    "not be undone"},
         ProblemCase{"savedButFolderNotFlushed",
                     {.problem = FileProblem::SavedBut,
                      .osError = EIO,
