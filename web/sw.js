@@ -5,7 +5,7 @@
 // whole when it is installed and dropped with it, so that no page runs with another's files.
 'use strict';
 
-const version = '?v=e80dd616ba964895';
+const version = '?v=a63c14d06c27597d';
 const kept = `veltrane${version}`;
 
 self.addEventListener('install', (event) => {
