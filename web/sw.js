@@ -5,7 +5,7 @@
 // whole when it is installed and dropped with it, so that no page runs with another's files.
 'use strict';
 
-const version = '?v=a63c14d06c27597d';
+const version = '?v=b739cb6b94f652ad';
 const kept = `veltrane${version}`;
 
 self.addEventListener('install', (event) => {
