@@ -5,7 +5,7 @@
 // whole when it is installed and dropped with it, so that no page runs with another's files.
 'use strict';
 
-const version = '?v=b739cb6b94f652ad';
+const version = '?v=460eeb1aaa42962f';
 const kept = `veltrane${version}`;
 
 self.addEventListener('install', (event) => {
