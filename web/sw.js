@@ -5,7 +5,7 @@
 // whole when it is installed and dropped with it, so that no page runs with another's files.
 'use strict';
 
-const version = '?v=460eeb1aaa42962f';
+const version = '?v=9f98da095885ffea';
 const kept = `veltrane${version}`;
 
 self.addEventListener('install', (event) => {
