@@ -1081,7 +1081,7 @@
             return;
         }
         const script = document.createElement('script');
-        script.src = `lang/${encodeURIComponent(language)}.js` + '?v=049b1c07de614ea6';
+        script.src = `lang/${encodeURIComponent(language)}.js` + '?v=9f98da095885ffea';
         script.addEventListener('error', loadCore);
         script.addEventListener('load', () => {
             const loaded = self.veltraneLanguage;
@@ -1098,7 +1098,7 @@
             return;
         }
         const script = document.createElement('script');
-        script.src = 'veltrane-core.js?v=049b1c07de614ea6';
+        script.src = 'veltrane-core.js?v=9f98da095885ffea';
         script.addEventListener('error', () => coreFailed(sayCoreMissing()));
         script.addEventListener('load', () => {
             if (typeof window.VeltraneCore !== 'function') {
