@@ -34,6 +34,7 @@ namespace {
 using words::Fill;
 using words::Format;
 using words::Tr;
+using words::TrC;
 
 // TRANSLATORS: the commands and options stay as they are; only the prose is translated.
 constexpr char kExamples[] = N_(R"(Examples:
@@ -366,8 +367,12 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         for (CLI::App* command : {&app, write, show, check}) {
             if (const std::string leftover = options::Leftover(command->remaining());
                 !leftover.empty()) {
-                const std::string where = command == &app ? "" : command->get_name() + ": ";
-                Say(err, where + Fill("%1$s (see --help)", {leftover}));
+                const std::string said = Fill("%1$s (see --help)", {leftover});
+                // TRANSLATORS: a command (write, show or check), then what is wrong with its
+                // command line.
+                Say(err, command == &app
+                             ? said
+                             : Format(TrC("command", "%1$s: %2$s"), {command->get_name(), said}));
                 return kExitUsage;
             }
         }

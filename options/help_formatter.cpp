@@ -53,12 +53,33 @@ std::string Row(const std::string& name, const std::string& description, std::si
     return row + "\n";
 }
 
+// A heading or a label as the language ends it with a colon (French puts a space before it).
+std::string Heading(const std::string& text) {
+    // TRANSLATORS: a heading of the help, or the label "Usage", and its colon.
+    return words::Format(words::TrC("heading", "%1$s:"), {text});
+}
+
 } // namespace
 
 HelpFormatter::HelpFormatter(std::string usage) : usage_(std::move(usage)) {
     for (const char* label : {N_("Usage"), N_("OPTIONS"), N_("SUBCOMMAND"), N_("SUBCOMMANDS"),
                               N_("Positionals"), N_("REQUIRED")})
         this->label(label, words::Tr(label));
+}
+
+std::string HelpFormatter::make_help(const CLI::App* app, std::string name,
+                                     CLI::AppFormatMode mode) const {
+    std::string help = CLI::Formatter::make_help(app, std::move(name), mode);
+    // CLI11 ends its group headings with a colon of its own.
+    for (const std::string& group :
+         {get_label("Positionals"), words::Tr("Options"), words::Tr("Subcommands")}) {
+        const std::string plain = "\n" + group + ":\n";
+        const std::string written = "\n" + Heading(group) + "\n";
+        for (auto at = help.find(plain); at != std::string::npos;
+             at = help.find(plain, at + written.size()))
+            help = help.substr(0, at) + written + help.substr(at + plain.size());
+    }
+    return help;
 }
 
 std::string HelpFormatter::make_option(const CLI::Option* option, bool positional) const {
@@ -71,9 +92,14 @@ std::string HelpFormatter::make_subcommand(const CLI::App* command) const {
 }
 
 std::string HelpFormatter::make_usage(const CLI::App* app, std::string name) const {
-    if (usage_.empty())
-        return CLI::Formatter::make_usage(app, std::move(name));
-    return get_label("Usage") + ": " + usage_ + "\n";
+    std::string line = usage_;
+    if (line.empty()) {
+        const std::string plain = CLI::Formatter::make_usage(app, std::move(name));
+        line = plain.substr(plain.find(':') + 1);
+        line = line.substr(line.find_first_not_of(' '));
+        line.pop_back(); // its line end
+    }
+    return Heading(get_label("Usage")) + " " + line + "\n";
 }
 
 void SpeakTheUsersLanguage(CLI::App& app, const std::string& usage, const std::string& help,

@@ -6,10 +6,17 @@
 namespace veltrane::test {
 
 std::vector<std::string> EnglishWords(std::string text, const std::vector<std::string>& kept) {
-    for (const std::string& value : kept)
-        for (auto at = text.find(value); !value.empty() && at != std::string::npos;
-             at = text.find(value, at))
-            text.replace(at, value.size(), " ");
+    for (const std::string& value : kept) {
+        if (value.empty())
+            continue;
+        std::string without;
+        std::size_t from = 0;
+        for (auto at = text.find(value); at != std::string::npos; at = text.find(value, from)) {
+            without.append(text, from, at - from).append(" ");
+            from = at + value.size();
+        }
+        text = without.append(text, from, std::string::npos);
+    }
     std::vector<std::string> words;
     std::istringstream tokens(text);
     for (std::string token; tokens >> token;) {

@@ -14,6 +14,8 @@ public:
     // `usage`: the usage line after "Usage:", as written; empty: CLI11's own.
     explicit HelpFormatter(std::string usage = {});
 
+    std::string make_help(const CLI::App* app, std::string name,
+                          CLI::AppFormatMode mode) const override;
     std::string make_option(const CLI::Option* option, bool positional) const override;
     std::string make_subcommand(const CLI::App* command) const override;
     std::string make_usage(const CLI::App* app, std::string name) const override;
