@@ -608,10 +608,7 @@ TEST(CliCardTest, showJsonSaysWhichEntriesAreOnTheCard) {
 }
 
 // Runs the program as nobody, as a user without root's way past permissions.
-bool AsNobody() {
-    return ::setgroups(0, nullptr) == 0 && ::setgid(test::NobodyGroup()) == 0 &&
-           ::setuid(test::NobodyUser()) == 0;
-}
+const auto AsNobody = test::BecomeNobody;
 
 struct UnreadableCardCase {
     const char* name;

@@ -32,6 +32,11 @@ bool RunningAsRoot() {
     return ::geteuid() == 0;
 }
 
+bool BecomeNobody() {
+    return ::setgroups(0, nullptr) == 0 && ::setgid(NobodyGroup()) == 0 &&
+           ::setuid(NobodyUser()) == 0;
+}
+
 int RunInChild(const ChildOptions& options, const std::function<int()>& body) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)

@@ -16,6 +16,9 @@ uid_t NobodyUser();
 gid_t NobodyGroup();
 bool RunningAsRoot();
 
+// Drops this process's privileges to nobody's, groups and all; for a child, as root.
+bool BecomeNobody();
+
 struct ChildOptions {
     bool unprivileged = false;              // become nobody (only when running as root)
     std::optional<rlim_t> fileSizeLimit;    // RLIMIT_FSIZE, SIGXFSZ set up as the programs do

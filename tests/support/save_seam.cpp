@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: MIT
+// Loaded with LD_PRELOAD into a program under test, between it and the system calls a save makes.
+//   VELTRANE_REFUSE_EXCHANGE=1     a file system that cannot exchange names (renameat2 with any
+//                                  flag fails with EINVAL), as some card drivers and FUSE file
+//                                  systems are.
+//   VELTRANE_SWAP_BEFORE_RENAME=A:B   another program exchanging the names A and B just before
+//                                  the program's first rename.
+//   VELTRANE_WRITE_BEFORE_RENAME=A:TEXT   another program writing TEXT over the file A just
+//                                  before the program's first rename.
+//   VELTRANE_STEPS=FILE            each step the program takes on disk appended to FILE as a
+//                                  line: "write 0600" (with the mode of the file written),
+//                                  "fchown", "fchmod", "fallocate", "ftruncate", "fsync file",
+//                                  "fsync folder", "rename", "exchange", "link", "unlink".
+//   VELTRANE_DIE_AT=N              the program killed (SIGKILL) just before its N-th such step.
+//   VELTRANE_FAIL_FOLDER_FSYNC=E   flushing a folder fails with errno E.
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+template <typename Function> Function Next(const char* name) {
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+using Rename2 = int (*)(int, const char*, int, const char*, unsigned int);
+
+Rename2 RealRename() {
+    static Rename2 real;
+    if (!real)
+        real = Next<Rename2>("renameat2");
+    return real;
+}
+
+// Dies before the step VELTRANE_DIE_AT names; otherwise notes it in VELTRANE_STEPS.
+void Step(const char* what) {
+    static int count;
+    ++count;
+    const char* die = getenv("VELTRANE_DIE_AT");
+    if (die && atoi(die) == count)
+        raise(SIGKILL);
+    const char* steps = getenv("VELTRANE_STEPS");
+    if (!steps)
+        return;
+    const int fd = open(steps, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return;
+    // Not through write(), which this library stands in for.
+    (void)!syscall(SYS_write, fd, what, strlen(what));
+    (void)!syscall(SYS_write, fd, "\n", 1);
+    close(fd);
+}
+
+bool IsFolder(int fd) {
+    struct stat status {};
+    return fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// What another program does once, just before the program's first rename.
+void BeforeFirstRename() {
+    static int done;
+    if (done)
+        return;
+    done = 1;
+    char setting[4096];
+    if (const char* swap = getenv("VELTRANE_SWAP_BEFORE_RENAME")) {
+        snprintf(setting, sizeof setting, "%s", swap);
+        if (char* b = strchr(setting, ':')) {
+            *b++ = '\0';
+            RealRename()(AT_FDCWD, setting, AT_FDCWD, b, RENAME_EXCHANGE);
+        }
+    }
+    if (const char* scribble = getenv("VELTRANE_WRITE_BEFORE_RENAME")) {
+        snprintf(setting, sizeof setting, "%s", scribble);
+        if (char* text = strchr(setting, ':')) {
+            *text++ = '\0';
+            const int fd = open(setting, O_WRONLY | O_TRUNC | O_CLOEXEC);
+            if (fd >= 0) {
+                (void)!syscall(SYS_write, fd, text, strlen(text));
+                close(fd);
+            }
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int renameat2(int olddirfd, const char* oldpath, int newdirfd, const char* newpath,
+                         unsigned int flags) {
+    BeforeFirstRename();
+    Step(flags & RENAME_EXCHANGE ? "exchange" : "rename");
+    const char* refuse = getenv("VELTRANE_REFUSE_EXCHANGE");
+    if (flags && refuse && strcmp(refuse, "1") == 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    return RealRename()(olddirfd, oldpath, newdirfd, newpath, flags);
+}
+
+extern "C" int renameat(int olddirfd, const char* oldpath, int newdirfd,
+                        const char* newpath) noexcept {
+    BeforeFirstRename();
+    Step("rename");
+    return RealRename()(olddirfd, oldpath, newdirfd, newpath, 0);
+}
+
+extern "C" ssize_t write(int fd, const void* data, size_t size) {
+    static const auto real = Next<ssize_t (*)(int, const void*, size_t)>("write");
+    struct stat status {};
+    // Standard output and error are the program's words, not its steps on disk.
+    if (fd > 2 && fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        char what[32];
+        snprintf(what, sizeof what, "write %04o", static_cast<unsigned>(status.st_mode & 07777));
+        Step(what);
+    }
+    return real(fd, data, size);
+}
+
+extern "C" int fsync(int fd) {
+    static const auto real = Next<int (*)(int)>("fsync");
+    const bool folder = IsFolder(fd);
+    Step(folder ? "fsync folder" : "fsync file");
+    if (const char* fail = getenv("VELTRANE_FAIL_FOLDER_FSYNC"); folder && fail) {
+        errno = atoi(fail);
+        return -1;
+    }
+    return real(fd);
+}
+
+extern "C" int fchown(int fd, uid_t owner, gid_t group) noexcept {
+    static const auto real = Next<int (*)(int, uid_t, gid_t)>("fchown");
+    Step("fchown");
+    return real(fd, owner, group);
+}
+
+extern "C" int fchmod(int fd, mode_t mode) noexcept {
+    static const auto real = Next<int (*)(int, mode_t)>("fchmod");
+    Step("fchmod");
+    return real(fd, mode);
+}
+
+extern "C" int ftruncate(int fd, off_t length) noexcept {
+    static const auto real = Next<int (*)(int, off_t)>("ftruncate");
+    Step("ftruncate");
+    return real(fd, length);
+}
+
+extern "C" int fallocate(int fd, int mode, off_t offset, off_t length) {
+    static const auto real = Next<int (*)(int, int, off_t, off_t)>("fallocate");
+    Step("fallocate");
+    return real(fd, mode, offset, length);
+}
+
+extern "C" int linkat(int olddirfd, const char* oldpath, int newdirfd, const char* newpath,
+                      int flags) noexcept {
+    static const auto real = Next<int (*)(int, const char*, int, const char*, int)>("linkat");
+    Step("link");
+    return real(olddirfd, oldpath, newdirfd, newpath, flags);
+}
+
+extern "C" int unlinkat(int dirfd, const char* path, int flags) noexcept {
+    static const auto real = Next<int (*)(int, const char*, int)>("unlinkat");
+    Step("unlink");
+    return real(dirfd, path, flags);
+}
