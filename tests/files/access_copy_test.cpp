@@ -91,16 +91,10 @@ Expected OldFileOf(const TempDir& dir, uid_t owner, const char* acl) {
 
 // What open(path, O_CREAT, 0666) gives a new file in `dir` under the saver's umask.
 Expected AsANewFile(const TempDir& dir, uid_t saver) {
-    const std::string reference = dir / "reference";
-    const int made =
-        test::RunInChild({saver != ::geteuid(), std::nullopt, [] { ::umask(027); }}, [&] {
-            const int fd = ::open(reference.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-            return fd >= 0 && ::close(fd) == 0 ? 0 : 1;
-        });
-    EXPECT_EQ(made, 0);
-    const Expected expected{AclText(reference), ModeOf(reference), "(none)"};
-    ::unlink(reference.c_str());
-    return expected;
+    const test::Access made = test::AccessOfANewFile(
+        dir.path(), {saver != ::geteuid(), std::nullopt, [] { ::umask(027); }});
+    EXPECT_NE(made.mode, 0u);
+    return {made.acl, made.mode, "(none)"};
 }
 
 constexpr char kDefaultAcl[] = "u::rwx,g::r-x,u:4321:rwx,m::rwx,o::r--";

@@ -65,4 +65,17 @@ Access AccessOf(const std::string& path) {
             AclText(path), Attribute(path, "user.label")};
 }
 
+Access AccessOfANewFile(const std::string& folder, const ChildOptions& maker) {
+    const std::string reference = folder + "/.new-file-reference";
+    const int made = RunInChild(maker, [&] {
+        const int fd = ::open(reference.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        return fd >= 0 && ::close(fd) == 0 ? 0 : 1;
+    });
+    if (made != 0)
+        return {};
+    const Access access = AccessOf(reference);
+    ::unlink(reference.c_str());
+    return access;
+}
+
 } // namespace veltrane::test

@@ -3,6 +3,8 @@
 // access control list and a user attribute.
 #pragma once
 
+#include "child_process.h"
+
 #include <ostream>
 #include <string>
 #include <sys/acl.h>
@@ -41,5 +43,8 @@ struct Access {
 };
 
 Access AccessOf(const std::string& path);
+
+// What open(path, O_CREAT, 0666) gives a new file in `folder`, made in a child run with `maker`.
+Access AccessOfANewFile(const std::string& folder, const ChildOptions& maker);
 
 } // namespace veltrane::test
