@@ -490,6 +490,7 @@ struct LimitCase {
     const char* name;
     rlim_t limit;
     std::optional<std::string> old; // out.ini before
+    bool secondName = false;        // the file has another name: it is rewritten in place
     friend void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -501,10 +502,13 @@ TEST_P(CliFileSizeLimitTest, isReportedAndLeavesNothingBehind) {
     TempDir dir;
     if (row.old)
         WriteBytes(dir / "out.ini", *row.old);
+    if (row.secondName) {
+        ASSERT_EQ(::link((dir / "out.ini").c_str(), (dir / "other.ini").c_str()), 0);
+    }
     const Outcome outcome = RunCli(dir.path(), {"write", "out.ini"}, nullptr, row.limit);
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, "veltrane-cli: I/O error 223: out.ini would be larger than the "
-                           "file-size limit allows.\n");
+    EXPECT_EQ(outcome.err,
+              FileErrorLine({.step = FileStep::Write, .osError = EFBIG, .file = "out.ini"}) + "\n");
     if (row.old) {
         EXPECT_EQ(ReadBytes(dir / "out.ini"), *row.old);
     } else {
@@ -516,7 +520,11 @@ TEST_P(CliFileSizeLimitTest, isReportedAndLeavesNothingBehind) {
 INSTANTIATE_TEST_SUITE_P(Limits, CliFileSizeLimitTest,
                          testing::Values(LimitCase{"zeroNewFile", 0, std::nullopt},
                                          LimitCase{"zeroOverABootIni", 0, kEmptyFile},
-                                         LimitCase{"sixtyFourBytesOverABootIni", 64, kEmptyFile}),
+                                         LimitCase{"sixtyFourBytesOverABootIni", 64, kEmptyFile},
+                                         // In place: not a byte written, and room for the new
+                                         // file is asked for before the old one is touched.
+                                         LimitCase{"zeroInPlace", 0, kEmptyFile, true},
+                                         LimitCase{"sixtyFourBytesInPlace", 64, kEmptyFile, true}),
                          [](const auto& info) { return info.param.name; });
 
 // A card that holds entry 1's file of the start values, in another case, and nothing else.

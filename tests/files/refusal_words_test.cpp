@@ -6,6 +6,7 @@
 #include "errors/file_error.h"
 #include "files/boot_ini_file.h"
 #include "format/boot_ini_parser.h"
+#include "mounts.h"
 #include "test_files.h"
 #include "words/error_words.h"
 
@@ -14,7 +15,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
-#include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -39,14 +39,6 @@ bool SetFlags(const std::string& path, int flags) {
     if (fd >= 0)
         ::close(fd);
     return done;
-}
-
-// A mount of its own in this child's view of the file systems.
-bool Mount(const char* source, const std::string& at, const char* type, unsigned long flags,
-           const char* options = nullptr) {
-    static const bool isolated = ::unshare(CLONE_NEWNS) == 0 &&
-                                 ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-    return isolated && ::mount(source, at.c_str(), type, flags, options) == 0;
 }
 
 struct Attempt {
@@ -134,7 +126,7 @@ std::optional<Attempt> KernelFileSystem(const TempDir& d, const char* source, co
                                         const char* named, const char* options, bool read) {
     const std::string mount = d / "mount";
     ::mkdir(mount.c_str(), 0755);
-    if (!Mount(source, mount, type, 0, options))
+    if (!test::MountPrivately(source, mount, type, 0, options))
         return std::nullopt;
     const std::string path = mount + "/boot.ini";
     return Attempt{path, read, [=] {
@@ -180,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                       const std::string path = d / "boot.ini";
                       WriteBytes(path, kOld);
                       WriteBytes(d / "shown.ini", "the file mounted over it\n");
-                      if (!Mount((d / "shown.ini").c_str(), path, nullptr, MS_BIND))
+                      if (!test::MountPrivately((d / "shown.ini").c_str(), path, nullptr, MS_BIND))
                           return std::nullopt;
                       return Attempt{path, false, [=] {
                                          return FileFacts{.problem = FileProblem::MountPoint,
