@@ -42,7 +42,7 @@ using test::TempDir;
 using test::WriteBytes;
 
 const std::string& kDefaultFile = test::DefaultBootIni();
-const std::string kEmptyFile = "ze\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\x01\x00\xFF\xFF\r"s;
+const std::string& kEmptyFile = test::EmptyBootIni();
 
 // The file of all-empty texts but for `name1`.
 std::string WithName1(const std::string& name1) {

@@ -24,10 +24,8 @@ namespace {
 
 using test::Outcome;
 using test::TempDir;
-using namespace std::string_literals;
-
 // A boot.ini of empty texts: replaced without a question.
-const std::string kOld = "ze\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\x01\x00\xFF\xFF\r"s;
+const std::string& kOld = test::EmptyBootIni();
 
 std::string Said(const FileFacts& facts) {
     return "veltrane-cli: " + words::ErrorBoxText(words::Message(FileError(facts))) + "\n";

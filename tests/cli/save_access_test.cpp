@@ -20,10 +20,8 @@ namespace {
 using test::Access;
 using test::TempDir;
 
-using namespace std::string_literals;
-
 // A boot.ini of empty texts: replaced without a question.
-const std::string kOld = "ze\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\x01\x00\xFF\xFF\r"s;
+const std::string& kOld = test::EmptyBootIni();
 constexpr char kDefaultAcl[] = "u::rwx,g::r-x,u:4321:rwx,m::rwx,o::r--";
 constexpr mode_t kUmask = 027;
 
@@ -102,8 +100,6 @@ TEST_P(CliSaveAccessTest, theFileEndsWithTheAccessItShouldHave) {
     const auto& [saver, row] = GetParam();
     if ((saver.unprivileged || row.rootOnly) && !test::RunningAsRoot())
         GTEST_SKIP() << "other users' files need root to arrange";
-    if (saver.unprivileged && row.rootOnly)
-        GTEST_SKIP() << "only root may give a file to another user";
     TempDir dir;
     if (!test::AclsSupported(dir.path()))
         GTEST_SKIP() << "this file system has no ACLs or no user attributes";
@@ -118,8 +114,17 @@ TEST_P(CliSaveAccessTest, theFileEndsWithTheAccessItShouldHave) {
     EXPECT_EQ(test::TemporaryFilesBelow(dir.path()), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, CliSaveAccessTest,
-                         testing::Combine(testing::ValuesIn(kSavers), testing::ValuesIn(kCases)),
+// Every case for each saver, but for what only root may save.
+std::vector<std::tuple<Saver, AccessCase>> SaversAndCases() {
+    std::vector<std::tuple<Saver, AccessCase>> rows;
+    for (const Saver& saver : kSavers)
+        for (const AccessCase& row : kCases)
+            if (!(saver.unprivileged && row.rootOnly))
+                rows.emplace_back(saver, row);
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CliSaveAccessTest, testing::ValuesIn(SaversAndCases()),
                          [](const auto& info) {
                              return std::string(std::get<1>(info.param).name) + "_" +
                                     std::get<0>(info.param).name;

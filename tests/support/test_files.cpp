@@ -31,6 +31,11 @@ const std::string& DefaultBootIni() {
     return bytes;
 }
 
+const std::string& EmptyBootIni() {
+    static const std::string bytes = "ze\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\x01\x00\xFF\xFF\r"s;
+    return bytes;
+}
+
 std::string OddDefaultBootIni() {
     const std::string& even = DefaultBootIni();
     // "ze\r\n", then "GPFM 1.5b" one byte shorter, then the rest of the text without its final

@@ -31,8 +31,12 @@ private:
 // the two colour words, the closing 13. Typed out here once, byte for byte.
 const std::string& DefaultBootIni();
 
-// The same with entry 1's name one byte shorter ("GPFM 1.5"): 123 bytes of text, so the text
-// colour word takes the place of the final line feed.
+// A boot.ini of empty texts, the start values' colours: 20 bytes of text, the two colour words,
+// the closing 13.
+const std::string& EmptyBootIni();
+
+// The start values with entry 1's name one byte shorter ("GPFM 1.5"): 123 bytes of text, so the
+// text colour word takes the place of the final line feed.
 std::string OddDefaultBootIni();
 
 // Parts of a file: its text part, its two colour words.
