@@ -15,7 +15,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,15 +30,6 @@ constexpr int kCannotArrange = -2;
 constexpr int kWrongWords = -3;
 
 const std::string kOld(4096, 'o'); // longer than the new file: in place it would be cut
-
-// Sets chattr's attributes on a file or folder; false where the file system has none.
-bool SetFlags(const std::string& path, int flags) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    const bool done = fd >= 0 && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return done;
-}
 
 struct Attempt {
     std::string path;                  // what is saved or read
@@ -104,7 +94,7 @@ TEST_P(RefusalWordsTest, namesWhatStoppedIt) {
 std::optional<Attempt> MarkedFile(const TempDir& d, int flag, FileMark mark) {
     const std::string path = d / "boot.ini";
     WriteBytes(path, kOld);
-    if (!SetFlags(path, flag))
+    if (!test::SetFlags(path, flag))
         return std::nullopt;
     return Attempt{path, false, [=] {
                        return FileFacts{
@@ -113,8 +103,8 @@ std::optional<Attempt> MarkedFile(const TempDir& d, int flag, FileMark mark) {
 }
 
 void ClearFlags(const TempDir& d) {
-    SetFlags(d / "boot.ini", 0);
-    SetFlags(d / "card", 0);
+    test::SetFlags(d / "boot.ini", 0);
+    test::SetFlags(d / "card", 0);
 }
 
 void OldKept(const TempDir& d) {
@@ -154,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const TempDir& d) -> std::optional<Attempt> {
                       const std::string card = d / "card";
                       ::mkdir(card.c_str(), 0777);
-                      if (!SetFlags(card, FS_IMMUTABLE_FL))
+                      if (!test::SetFlags(card, FS_IMMUTABLE_FL))
                           return std::nullopt;
                       const std::string path = card + "/boot.ini";
                       return Attempt{path, false, [=] {

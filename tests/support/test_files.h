@@ -52,6 +52,10 @@ std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes, unsigned mode = 0644);
 bool Exists(const std::string& path);
 
+// Sets chattr's attributes (FS_IMMUTABLE_FL, FS_APPEND_FL, 0 for none) on a file or folder;
+// false where the file system has none, or the user may not.
+bool SetFlags(const std::string& path, int flags);
+
 // A compiled catalogue (.mo) as msgfmt lays it out: header, the originals' table, the
 // translations' table, then the strings, each ended by a NUL. Big-endian where asked, as a
 // catalogue made on such a machine.
