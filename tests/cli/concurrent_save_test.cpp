@@ -3,6 +3,7 @@
 // every save succeeds and the file ends whole as one of them, by rename or in place, where the
 // file system exchanges names and where it cannot. What another program does meanwhile still
 // fails the save, in words.
+#include "child_process.h"
 #include "cli_runner.h"
 #include "errors/file_error.h"
 #include "format/boot_configuration.h"
@@ -11,6 +12,7 @@
 #include "words/error_words.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -116,6 +118,21 @@ TEST(ConcurrentCliSaveTest, aNewFileMadeByEightAtOnce) {
         EXPECT_TRUE(possible.contains(test::ReadBytes(dir / "boot.ini")));
         EXPECT_EQ(test::TemporaryFilesBelow(dir.path()), std::vector<std::string>{});
     }
+}
+
+// Another program holding the folder's lock for good, as a save stopped in its turn would: the
+// save waits a while, then goes on as if alone. Taking turns leaves nothing on disk.
+TEST(ConcurrentCliSaveTest, aFolderHeldForGoodHoldsTheSaveUpOnlyForAWhile) {
+    TempDir dir;
+    test::Holder holder;
+    ASSERT_TRUE(test::HoldFile(holder, dir.path(), test::FileHold::ExclusiveFlock));
+    const Outcome outcome = test::RunCli(dir.path(), WriteNumbered(1));
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(test::ReadBytes(dir / "boot.ini"), BootIniBytes(Numbered(1)));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"boot.ini"});
 }
 
 // What another program, not a save of ours, does at the name just before the save's rename.
