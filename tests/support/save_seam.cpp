@@ -4,7 +4,13 @@
 //                                  flag fails with EINVAL), as some card drivers and FUSE file
 //                                  systems are.
 //   VELTRANE_SWAP_BEFORE_RENAME=A:B   another program exchanging the names A and B just before
-//                                  the program's first rename.
+//                                  the program's first rename; where B is not there, moving A
+//                                  to B.
+//   VELTRANE_SWAP_AFTER_LOOK=A:B   the same once the program has first read a file to its end,
+//                                  as the look before a save does (run it in English, which
+//                                  reads no catalogue).
+//   VELTRANE_SWAP_BEFORE_OPEN=A:B  the same just before the program first opens a file of A's
+//                                  name to write it.
 //   VELTRANE_WRITE_BEFORE_RENAME=A:TEXT   another program writing TEXT over the file A just
 //                                  before the program's first rename.
 //   VELTRANE_STEPS=FILE            each step the program takes on disk appended to FILE as a
@@ -15,6 +21,7 @@
 //   VELTRANE_FAIL_FOLDER_FSYNC=E   flushing a folder fails with errno E.
 #include <cerrno>
 #include <csignal>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,6 +70,27 @@ bool IsFolder(int fd) {
     return fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+// Another program exchanging the names A and B of `setting` ("A:B"), or moving A to B.
+void Swap(const char* setting) {
+    char a[4096];
+    snprintf(a, sizeof a, "%s", setting);
+    char* b = strchr(a, ':');
+    if (!b)
+        return;
+    *b++ = '\0';
+    if (RealRename()(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE) != 0 && errno == ENOENT)
+        RealRename()(AT_FDCWD, a, AT_FDCWD, b, 0);
+}
+
+// Runs the swap `name` sets, the first time only.
+void SwapOnce(const char* name, int& done) {
+    const char* setting = getenv(name);
+    if (!setting || done)
+        return;
+    done = 1;
+    Swap(setting);
+}
+
 // What another program does once, just before the program's first rename.
 void BeforeFirstRename() {
     static int done;
@@ -70,13 +98,8 @@ void BeforeFirstRename() {
         return;
     done = 1;
     char setting[4096];
-    if (const char* swap = getenv("VELTRANE_SWAP_BEFORE_RENAME")) {
-        snprintf(setting, sizeof setting, "%s", swap);
-        if (char* b = strchr(setting, ':')) {
-            *b++ = '\0';
-            RealRename()(AT_FDCWD, setting, AT_FDCWD, b, RENAME_EXCHANGE);
-        }
-    }
+    if (const char* swap = getenv("VELTRANE_SWAP_BEFORE_RENAME"))
+        Swap(swap);
     if (const char* scribble = getenv("VELTRANE_WRITE_BEFORE_RENAME")) {
         snprintf(setting, sizeof setting, "%s", scribble);
         if (char* text = strchr(setting, ':')) {
@@ -109,6 +132,42 @@ extern "C" int renameat(int olddirfd, const char* oldpath, int newdirfd,
     BeforeFirstRename();
     Step("rename");
     return RealRename()(olddirfd, oldpath, newdirfd, newpath, 0);
+}
+
+extern "C" ssize_t read(int fd, void* data, size_t size) {
+    static const auto real = Next<ssize_t (*)(int, void*, size_t)>("read");
+    static int swapped;
+    const ssize_t n = real(fd, data, size);
+    struct stat status {};
+    if (n == 0 && fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+        SwapOnce("VELTRANE_SWAP_AFTER_LOOK", swapped);
+    return n;
+}
+
+extern "C" int openat(int dirfd, const char* path, int flags, ...) {
+    static const auto real = Next<int (*)(int, const char*, int, ...)>("openat");
+    static int swapped;
+    mode_t mode = 0;
+    if ((flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = static_cast<mode_t>(va_arg(arguments, int));
+        va_end(arguments);
+    }
+    const char* swap = getenv("VELTRANE_SWAP_BEFORE_OPEN");
+    if (swap && !swapped && (flags & (O_WRONLY | O_RDWR)) && !(flags & O_CREAT)) {
+        // The name the swap's first path ends in.
+        const char* colon = strchr(swap, ':');
+        const char* name = swap;
+        for (const char* c = swap; colon && c < colon; ++c)
+            if (*c == '/')
+                name = c + 1;
+        const char* base = strrchr(path, '/') ? strrchr(path, '/') + 1 : path;
+        if (colon && strlen(base) == static_cast<size_t>(colon - name) &&
+            strncmp(base, name, static_cast<size_t>(colon - name)) == 0)
+            SwapOnce("VELTRANE_SWAP_BEFORE_OPEN", swapped);
+    }
+    return real(dirfd, path, flags, mode);
 }
 
 extern "C" ssize_t write(int fd, const void* data, size_t size) {
