@@ -2,8 +2,9 @@
 // veltrane-cli rewriting a file in place where a rename would change it: another owner's file
 // that cannot be given away, a second name, a group the saver is not in, a folder that takes no
 // new file. The same file gets the new bytes. What a rewrite in place cannot do safely (a file
-// too large to keep in memory, one that cannot be read) is refused before anything changes, and
-// a full card fails the save before the old bytes are touched, by rename and in place.
+// too large to keep in memory, one that cannot be read) is refused before anything changes; a
+// rewrite that fails puts the old bytes back or says where they are; and a full card fails the
+// save before the old bytes are touched, by rename and in place.
 #include "child_process.h"
 #include "cli_runner.h"
 #include "errors/file_error.h"
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -151,6 +153,61 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     {.problem = FileProblem::UnreadableForRewrite, .file = "card/boot.ini"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct PutBackCase {
+    const char* name;
+    int failedFlushes; // of the file, the first ones
+    std::optional<FileFacts> said;
+
+    friend void PrintTo(const PutBackCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PutBackTest : public testing::TestWithParam<PutBackCase> {};
+
+// A rewrite in place that fails once bytes have reached the file: its old bytes are put back,
+// or the message says that the file is damaged and where they are kept.
+TEST_P(PutBackTest, givesTheOldBytesBackOrSaysWhereTheyAre) {
+    const PutBackCase& row = GetParam();
+    TempDir dir;
+    const std::string old(300, 'o');
+    test::WriteBytes(dir / "boot.ini", old);
+    ASSERT_EQ(::link((dir / "boot.ini").c_str(), (dir / "other.ini").c_str()), 0);
+    const Outcome outcome = test::RunCli(
+        dir.path(), {"write", "boot.ini", "--force"}, nullptr, std::nullopt,
+        test::WithSaveSeam({{"VELTRANE_FAIL_FILE_FSYNC",
+                             std::to_string(EIO) + ":" + std::to_string(row.failedFlushes)}}));
+    const FileFacts flush{.step = FileStep::Write, .osError = EIO, .file = "boot.ini"};
+    EXPECT_EQ(outcome.status, 1);
+    if (!row.said) {
+        EXPECT_EQ(outcome.err, Said(flush));
+        EXPECT_EQ(test::ReadBytes(dir / "boot.ini"), old);
+    } else {
+        FileFacts damaged = *row.said;
+        damaged.cause = std::make_shared<const FileFacts>(flush);
+        EXPECT_EQ(outcome.err, Said(damaged));
+        if (!damaged.keptIn.empty()) {
+            EXPECT_EQ(test::ReadBytes(dir / damaged.keptIn), old);
+        }
+    }
+    if (!row.said || row.said->keptIn.empty()) {
+        EXPECT_FALSE(test::Exists(dir / "boot.ini.old"));
+    }
+    EXPECT_EQ(test::TemporaryFilesBelow(dir.path()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Flushes, PutBackTest,
+                         testing::Values(PutBackCase{"oldBytesBack", 1, std::nullopt},
+                                         PutBackCase{"keptBeside", 2,
+                                                     FileFacts{.problem = FileProblem::Damaged,
+                                                               .osError = EIO,
+                                                               .file = "boot.ini",
+                                                               .keptIn = "boot.ini.old"}},
+                                         PutBackCase{"nothingCouldBeKept", 3,
+                                                     FileFacts{.problem = FileProblem::Damaged,
+                                                               .osError = EIO,
+                                                               .file = "boot.ini",
+                                                               .keepError = EIO}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct FullCardCase {
     const char* name;

@@ -19,6 +19,7 @@
 //                                  "fsync folder", "rename", "exchange", "link", "unlink".
 //   VELTRANE_DIE_AT=N              the program killed (SIGKILL) just before its N-th such step.
 //   VELTRANE_FAIL_FOLDER_FSYNC=E   flushing a folder fails with errno E.
+//   VELTRANE_FAIL_FILE_FSYNC=E:N   the first N flushes of files fail with errno E.
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
@@ -189,6 +190,15 @@ extern "C" int fsync(int fd) {
     if (const char* fail = getenv("VELTRANE_FAIL_FOLDER_FSYNC"); folder && fail) {
         errno = atoi(fail);
         return -1;
+    }
+    static int filesFailed;
+    if (const char* fail = getenv("VELTRANE_FAIL_FILE_FSYNC"); !folder && fail) {
+        const char* times = strchr(fail, ':');
+        if (times && filesFailed < atoi(times + 1)) {
+            ++filesFailed;
+            errno = atoi(fail);
+            return -1;
+        }
     }
     return real(fd);
 }
