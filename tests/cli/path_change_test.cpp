@@ -37,6 +37,21 @@ void Arrange(const TempDir& dir) {
     ASSERT_EQ(::symlink("../elsewhere/private.ini", (dir / "real/link").c_str()), 0);
 }
 
+// Saves via/boot.ini while another program exchanges the names `swap` at `moment` (a setting
+// of the save seam), and expects the save to fail saying the file changed after it was checked.
+void ExpectRefusedAfterTheLook(const TempDir& dir, const std::string& moment,
+                               const std::string& swap) {
+    const test::Outcome outcome =
+        test::RunCli(dir.path(), {"write", "via/boot.ini", "--name1", "new"}, nullptr, std::nullopt,
+                     test::WithSaveSeam({{moment, swap}, {"LC_ALL", "C"}}));
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err,
+              "veltrane-cli: " +
+                  words::ErrorBoxText(words::Message(FileError(
+                      {.problem = FileProblem::ReplacedMeanwhile, .file = "via/boot.ini"}))) +
+                  "\n");
+}
+
 struct ChangeCase {
     const char* name;
     const char* moment; // the seam's setting: after the look, or before the save opens the file
@@ -51,15 +66,7 @@ TEST_P(CliPathChangeTest, failsWithTheSentenceThatSaysSoAndWritesNothing) {
     const ChangeCase& row = GetParam();
     TempDir dir;
     Arrange(dir);
-    const test::Outcome outcome =
-        test::RunCli(dir.path(), {"write", "via/boot.ini", "--name1", "new"}, nullptr, std::nullopt,
-                     test::WithSaveSeam({{row.moment, row.swap}, {"LC_ALL", "C"}}));
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err,
-              "veltrane-cli: " +
-                  words::ErrorBoxText(words::Message(FileError(
-                      {.problem = FileProblem::ReplacedMeanwhile, .file = "via/boot.ini"}))) +
-                  "\n");
+    ExpectRefusedAfterTheLook(dir, row.moment, row.swap);
     EXPECT_EQ(test::ReadBytes(dir / "elsewhere/private.ini"), kPrivate);
     EXPECT_FALSE(test::Exists(dir / "elsewhere/boot.ini"));
     // The file looked at is whole wherever the other program put it, and no file holds what
@@ -83,6 +90,19 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"folderLinkGone", "VELTRANE_SWAP_AFTER_LOOK", "via:gone"},
         ChangeCase{"folderLinkMadeAFile", "VELTRANE_SWAP_AFTER_LOOK", "via:aFile"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// In place, the file written is the one looked at: another file put at the name before the
+// rewrite opens it is left alone, and so is the file looked at.
+TEST(CliPathChangeTest, aFileSwappedInBeforeARewriteInPlaceIsLeftAlone) {
+    TempDir dir;
+    Arrange(dir);
+    ASSERT_EQ(::link((dir / "real/boot.ini").c_str(), (dir / "real/other.ini").c_str()), 0);
+    test::WriteBytes(dir / "real/intruder", test::DefaultBootIni());
+    ExpectRefusedAfterTheLook(dir, "VELTRANE_SWAP_BEFORE_OPEN", "real/boot.ini:real/intruder");
+    EXPECT_EQ(test::ReadBytes(dir / "real/boot.ini"), test::DefaultBootIni());
+    EXPECT_EQ(test::ReadBytes(dir / "real/other.ini"), test::EmptyBootIni());
+    EXPECT_EQ(test::ReadBytes(dir / "real/intruder"), test::EmptyBootIni());
+}
 
 // boot.ini a link to a folder that is not there: the look cannot follow it, nor can the save,
 // which says what the look found and makes nothing on the way.

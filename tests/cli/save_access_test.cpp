@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Who may do what with the file veltrane-cli saves: a file it replaces keeps its owner, group,
 // permission bits, access control list and attributes, whoever saves it; a new file gets what
-// any program creating it would, the umask or the folder's default ACL, which never reaches a
-// replacement. A folder that may be written but not read is saved to like any other.
+// any program creating it would, the umask or the folder's default ACL, /proc or not, which
+// never reaches a replacement. A folder that may be written but not read is saved to like any
+// other.
 #include "child_process.h"
 #include "cli_runner.h"
 #include "file_access.h"
@@ -10,6 +11,8 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -128,6 +131,41 @@ INSTANTIATE_TEST_SUITE_P(Files, CliSaveAccessTest, testing::ValuesIn(SaversAndCa
                          [](const auto& info) {
                              return std::string(std::get<1>(info.param).name) + "_" +
                                     std::get<0>(info.param).name;
+                         });
+
+class NewFileWithoutProcTest : public testing::TestWithParam<const char*> {};
+
+// Where /proc is not mounted (containers, chroots), a new file gets what the kernel gives it
+// all the same: the umask, or the folder's default ACL where it has one.
+TEST_P(NewFileWithoutProcTest, getsWhatAnyProgramCreatingItWould) {
+    if (!test::RunningAsRoot())
+        GTEST_SKIP() << "unmounting /proc needs root";
+    TempDir dir;
+    if (!test::AclsSupported(dir.path()))
+        GTEST_SKIP() << "this file system has no ACLs or no user attributes";
+    if (*GetParam()) {
+        ASSERT_TRUE(test::SetAcl(dir.path(), GetParam(), ACL_TYPE_DEFAULT));
+    }
+    const Access expected = NewFile(dir, kSavers[0]);
+    const test::Outcome outcome =
+        test::RunCli(dir.path(), {"write", "boot.ini"}, nullptr, std::nullopt, [] {
+            ::umask(kUmask);
+            return ::unshare(CLONE_NEWNS) == 0 &&
+                   ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                   ::umount2("/proc", MNT_DETACH) == 0;
+        });
+    if (outcome.status == 127)
+        GTEST_SKIP() << "this machine does not let /proc be unmounted";
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(test::AccessOf(dir / "boot.ini"), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, NewFileWithoutProcTest,
+                         testing::Values("", kDefaultAcl, "u::rwx,g::---,o::---"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.index == 0   ? "umask"
+                                                : info.index == 1 ? "namedUsersDefaultAcl"
+                                                                  : "ownersOnlyDefaultAcl");
                          });
 
 struct FolderCase {
