@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // veltrane-cli rewriting a file in place where a rename would change it: another owner's file
-// that cannot be given away, a second name, a group the saver is not in, a folder that takes no
-// new file. The same file gets the new bytes. What a rewrite in place cannot do safely (a file
-// too large to keep in memory, one that cannot be read) is refused before anything changes; a
-// rewrite that fails puts the old bytes back or says where they are; and a full card fails the
-// save before the old bytes are touched, by rename and in place.
+// that cannot be given away, a second name, a group the saver is not in, an ACL or attribute
+// that cannot be set again, a folder that takes no new file. The same file gets the new bytes. What
+// a rewrite in place cannot do safely (a file too large to keep in memory, one that cannot be read)
+// is refused before anything changes; a rewrite that fails puts the old bytes back or says where
+// they are; and a full card fails the save before the old bytes are touched, by rename and in
+// place.
 #include "child_process.h"
 #include "cli_runner.h"
 #include "errors/file_error.h"
@@ -19,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace veltrane {
@@ -42,9 +44,25 @@ struct InPlaceCase {
     // Puts boot.ini (or card/boot.ini) there, as the row needs it.
     std::function<void(const TempDir&)> arrange;
     std::string file = "boot.ini";
+    std::vector<std::pair<std::string, std::string>> seam = {};
 
     friend void PrintTo(const InPlaceCase& c, std::ostream* os) { *os << c.name; }
 };
+
+// Nobody's own file, with what a replacement could not be given where the file system refuses
+// to set it again.
+void NobodysFileWith(const TempDir& d, const char* acl) {
+    test::WriteBytes(d / "boot.ini", kOld, 0640);
+    Chown(d / "boot.ini", test::NobodyUser(), test::NobodyGroup());
+    if (acl) {
+        ASSERT_TRUE(test::SetAcl(d / "boot.ini", acl));
+    } else {
+        ASSERT_EQ(::setxattr((d / "boot.ini").c_str(), "user.label", "card A", 6, 0), 0);
+    }
+}
+
+const std::vector<std::pair<std::string, std::string>> kNoAttributes = {
+    {"VELTRANE_FAIL_FSETXATTR", std::to_string(EPERM)}};
 
 const InPlaceCase kInPlace[] = {
     {"secondName",
@@ -71,6 +89,11 @@ const InPlaceCase kInPlace[] = {
          Chown(d / "card/boot.ini", test::NobodyUser(), test::NobodyGroup());
      },
      "card/boot.ini"},
+    {"anAclThatCannotBeSetAgain",
+     [](const TempDir& d) { NobodysFileWith(d, "u::rw-,g::---,u:4321:r--,m::r--,o::---"); },
+     "boot.ini", kNoAttributes},
+    {"anAttributeThatCannotBeSetAgain", [](const TempDir& d) { NobodysFileWith(d, nullptr); },
+     "boot.ini", kNoAttributes},
 };
 
 class CliInPlaceTest : public testing::TestWithParam<InPlaceCase> {};
@@ -84,8 +107,10 @@ TEST_P(CliInPlaceTest, keepsTheFileItselfWithItsOwnerAndLinks) {
     const std::string path = dir / row.file;
     const ino_t inode = test::InodeOf(path);
     const test::Access before = test::AccessOf(path);
+    const auto seam = test::WithSaveSeam(row.seam);
     const Outcome outcome =
-        test::RunCli(dir.path(), {"write", row.file}, nullptr, std::nullopt, test::BecomeNobody);
+        test::RunCli(dir.path(), {"write", row.file}, nullptr, std::nullopt,
+                     [&] { return (row.seam.empty() || seam()) && test::BecomeNobody(); });
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(test::ReadBytes(path), test::DefaultBootIni());

@@ -3,7 +3,8 @@
 // system: by rename, the new file is written while private to its owner, given the old file's
 // access, flushed, and only then takes the name, and the folder is flushed last. Killed before
 // any one of those steps, the program leaves boot.ini old or new, whole, and the next save clears
-// up after it. A folder that cannot be flushed is said to have failed the save, which is in place.
+// up after it. A device error fails the save and leaves the old file; a folder that cannot be
+// flushed is said to have failed the save, which is in place.
 #include "child_process.h"
 #include "cli_runner.h"
 #include "errors/file_error.h"
@@ -211,6 +212,33 @@ TEST_P(KilledSaveTest, leavesTheOldOrTheNewFileAndTheNextSaveClearsUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, KilledSaveTest, testing::ValuesIn(kSaves),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class DeviceErrorTest : public testing::TestWithParam<SaveCase> {};
+
+// As a card pulled out mid-save: the new file could not be flushed, and the old one stays.
+TEST_P(DeviceErrorTest, leavesThePreviousFileAsItWas) {
+    const SaveCase& row = GetParam();
+    TempDir dir;
+    Arrange(dir, row);
+    const Outcome outcome = test::RunCli(
+        dir.path(), kWrite, nullptr, std::nullopt,
+        test::WithSaveSeam({{"VELTRANE_FAIL_FILE_FSYNC", std::to_string(EIO) + ":1"}}));
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err,
+              "veltrane-cli: " +
+                  words::ErrorBoxText(words::Message(
+                      FileError({.step = FileStep::Write, .osError = EIO, .file = "boot.ini"}))) +
+                  "\n");
+    if (row.old) {
+        EXPECT_EQ(test::ReadBytes(dir / "boot.ini"), *row.old);
+    } else {
+        EXPECT_FALSE(test::Exists(dir / "boot.ini"));
+    }
+    EXPECT_EQ(test::TemporaryFilesBelow(dir.path()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, DeviceErrorTest, testing::Values(kSaves[0], kSaves[1]),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class FolderFlushTest : public testing::TestWithParam<SaveCase> {};

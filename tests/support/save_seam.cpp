@@ -20,6 +20,8 @@
 //   VELTRANE_DIE_AT=N              the program killed (SIGKILL) just before its N-th such step.
 //   VELTRANE_FAIL_FOLDER_FSYNC=E   flushing a folder fails with errno E.
 //   VELTRANE_FAIL_FILE_FSYNC=E:N   the first N flushes of files fail with errno E.
+//   VELTRANE_FAIL_FSETXATTR=E      setting an extended attribute (an ACL among them) fails with
+//                                  errno E, as on a file system that keeps none.
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
@@ -238,4 +240,14 @@ extern "C" int unlinkat(int dirfd, const char* path, int flags) noexcept {
     static const auto real = Next<int (*)(int, const char*, int)>("unlinkat");
     Step("unlink");
     return real(dirfd, path, flags);
+}
+
+extern "C" int fsetxattr(int fd, const char* name, const void* value, size_t size,
+                         int flags) noexcept {
+    static const auto real = Next<int (*)(int, const char*, const void*, size_t, int)>("fsetxattr");
+    if (const char* fail = getenv("VELTRANE_FAIL_FSETXATTR")) {
+        errno = atoi(fail);
+        return -1;
+    }
+    return real(fd, name, value, size, flags);
 }
