@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Runs the real veltrane-cli: exit status, the line on stderr, and the bytes it wrote.
 #include "child_process.h"
+#include "cli/option_values.h"
 #include "cli_runner.h"
 #include "errors/file_error.h"
 #include "format/boot_configuration.h"
@@ -42,7 +43,7 @@ using test::TempDir;
 using test::WriteBytes;
 
 const std::string& kDefaultFile = test::DefaultBootIni();
-const std::string kEmptyFile = "ze\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\x01\x00\xFF\xFF\r"s;
+const std::string& kEmptyFile = test::EmptyBootIni();
 
 // The file of all-empty texts but for `name1`.
 std::string WithName1(const std::string& name1) {
@@ -70,6 +71,30 @@ BootConfiguration UndefinedInPath4() {
 // What veltrane-cli says of a name or path given on its command line that breaks the rule.
 std::string OptionRefusal(const std::string& option, const std::string& text) {
     return "veltrane-cli: " + option + ": " + words::DescribeTextProblem(*FindTextProblem(text));
+}
+
+// The start values with the text in yellow.
+BootConfiguration YellowText() {
+    BootConfiguration c = DefaultBootConfiguration();
+    c.TextColor = {31, 31, 0};
+    return c;
+}
+
+// Entry 1's name and entry 4's path as another tool may write them.
+BootConfiguration TwoTextsBreakingTheRule() {
+    BootConfiguration c = UndefinedInPath4();
+    c.EntryNames[0] = EscapeInName1().EntryNames[0];
+    return c;
+}
+
+// What veltrane-cli says of a bad value on its command line, in its option parser's words.
+std::string UsageLine(const std::function<void()>& parse) {
+    try {
+        parse();
+    } catch (const cli::UsageError& error) {
+        return "veltrane-cli: " + std::string(error.what());
+    }
+    return "(accepted)";
 }
 
 struct CliCase {
@@ -174,7 +199,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "",
                 kDefaultFile,
                 [](const TempDir&) {},
-                "-out.ini"}),
+                "-out.ini"},
+        // The README's way of changing one value of a card's file.
+        CliCase{"fromTheFileItselfChangingOneValue",
+                {"write", "out.ini", "--from", "out.ini", "--text-color", "31,31,0"},
+                0,
+                "",
+                BootIniBytes(YellowText()),
+                [](const TempDir& d) { Arrange(d, "out.ini", kDefaultFile); }}),
     [](const auto& info) { return info.param.name; });
 
 const std::string kNotABootIni = "my notes, not a boot.ini\n";
@@ -302,7 +334,35 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"badOptionWithMissingFrom",
                 Write({"--from", "missing.ini", "--selection-default", "x"}), 2,
                 "veltrane-cli: --selection-default: expected: an entry 1..8; given: 'x'",
-                std::nullopt}),
+                std::nullopt},
+        // Nothing is written on a bad command line: a file there stays as it was.
+        CliCase{"badValueLeavesTheFileThere", Write({"--name1", "new", "--boot-default", "9"}), 2,
+                UsageLine([] { cli::ParseBootDefault("--boot-default", "9"); }), kEmptyFile,
+                [](const TempDir& d) { Arrange(d, "out.ini", kEmptyFile); }},
+        // Each such text needs a value of its own: one given leaves the other to ask for.
+        CliCase{"fromAFileWithTwoBrokenTextsGivenOne",
+                {"write", "out.ini", "--from", "old.ini", "--name1", "x"},
+                2,
+                "veltrane-cli: " + words::FromFileRefusal(
+                                       "old.ini", Warnings(UndefinedInPath4()).at(0), "--path4"),
+                kEmptyFile,
+                [](const TempDir& d) {
+                    Arrange(d, "old.ini", BootIniBytes(TwoTextsBreakingTheRule()));
+                    Arrange(d, "out.ini", kEmptyFile);
+                }},
+        CliCase{"fromAFileWithTwoBrokenTextsGivenBoth",
+                {"write", "out.ini", "--from", "old.ini", "--name1", "x", "--path4", "y"},
+                0,
+                "",
+                [] {
+                    BootConfiguration c = TwoTextsBreakingTheRule();
+                    c.EntryNames[0] = "x";
+                    c.EntryPaths[3] = "y";
+                    return BootIniBytes(c);
+                }(),
+                [](const TempDir& d) {
+                    Arrange(d, "old.ini", BootIniBytes(TwoTextsBreakingTheRule()));
+                }}),
     [](const auto& info) { return info.param.name; });
 
 // What veltrane-cli says of a file it could not read or write.
@@ -352,6 +412,20 @@ INSTANTIATE_TEST_SUITE_P(
                                .special = SpecialFile::NamedPipe}),
                 std::nullopt,
                 [](const TempDir& d) { ::mkfifo((d / "pipe.ini").c_str(), 0666); }},
+        // A pipe is never opened to be written or read: nothing waits on it.
+        CliCase{"writeOverANamedPipe",
+                {"write", "pipe.ini"},
+                1,
+                FileErrorLine({.problem = FileProblem::NotRegular,
+                               .file = "pipe.ini",
+                               .special = SpecialFile::NamedPipe}),
+                std::nullopt,
+                [](const TempDir& d) { ::mkfifo((d / "pipe.ini").c_str(), 0666); }},
+        CliCase{"fromANamedPipe", Write({"--from", "pipe.ini"}), 1,
+                FileErrorLine({.problem = FileProblem::NotRegular,
+                               .file = "pipe.ini",
+                               .special = SpecialFile::NamedPipe}),
+                std::nullopt, [](const TempDir& d) { ::mkfifo((d / "pipe.ini").c_str(), 0666); }},
         CliCase{"checkSocket",
                 {"check", "sock.ini"},
                 1,
@@ -490,6 +564,7 @@ struct LimitCase {
     const char* name;
     rlim_t limit;
     std::optional<std::string> old; // out.ini before
+    bool secondName = false;        // the file has another name: it is rewritten in place
     friend void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -501,10 +576,13 @@ TEST_P(CliFileSizeLimitTest, isReportedAndLeavesNothingBehind) {
     TempDir dir;
     if (row.old)
         WriteBytes(dir / "out.ini", *row.old);
+    if (row.secondName) {
+        ASSERT_EQ(::link((dir / "out.ini").c_str(), (dir / "other.ini").c_str()), 0);
+    }
     const Outcome outcome = RunCli(dir.path(), {"write", "out.ini"}, nullptr, row.limit);
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, "veltrane-cli: I/O error 223: out.ini would be larger than the "
-                           "file-size limit allows.\n");
+    EXPECT_EQ(outcome.err,
+              FileErrorLine({.step = FileStep::Write, .osError = EFBIG, .file = "out.ini"}) + "\n");
     if (row.old) {
         EXPECT_EQ(ReadBytes(dir / "out.ini"), *row.old);
     } else {
@@ -516,7 +594,11 @@ TEST_P(CliFileSizeLimitTest, isReportedAndLeavesNothingBehind) {
 INSTANTIATE_TEST_SUITE_P(Limits, CliFileSizeLimitTest,
                          testing::Values(LimitCase{"zeroNewFile", 0, std::nullopt},
                                          LimitCase{"zeroOverABootIni", 0, kEmptyFile},
-                                         LimitCase{"sixtyFourBytesOverABootIni", 64, kEmptyFile}),
+                                         LimitCase{"sixtyFourBytesOverABootIni", 64, kEmptyFile},
+                                         // In place: not a byte written, and room for the new
+                                         // file is asked for before the old one is touched.
+                                         LimitCase{"zeroInPlace", 0, kEmptyFile, true},
+                                         LimitCase{"sixtyFourBytesInPlace", 64, kEmptyFile, true}),
                          [](const auto& info) { return info.param.name; });
 
 // A card that holds entry 1's file of the start values, in another case, and nothing else.
@@ -607,11 +689,48 @@ TEST(CliCardTest, showJsonSaysWhichEntriesAreOnTheCard) {
     }
 }
 
-// Runs the program as nobody, as a user without root's way past permissions.
-bool AsNobody() {
-    return ::setgroups(0, nullptr) == 0 && ::setgid(test::NobodyGroup()) == 0 &&
-           ::setuid(test::NobodyUser()) == 0;
+struct OnCardCase {
+    const char* name;
+    const char* path;      // entry 1's
+    nlohmann::json onCard; // what show --json says of it
+
+    friend void PrintTo(const OnCardCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CliOnCardTest : public testing::TestWithParam<OnCardCase> {};
+
+// The card's answer for one path: found as the device finds files, in any case, on the card
+// alone; a path that is no card path is not checked.
+TEST_P(CliOnCardTest, isWhatTheDeviceWouldFind) {
+    TempDir dir;
+    MakeCard(dir);
+    ::mkdir((dir / "card/gpgame").c_str(), 0755);
+    ::mkdir((dir / "card/gpgame/Emu").c_str(), 0755);
+    WriteBytes(dir / "card/gpgame/Emu/RUN.fxe", "");
+    ASSERT_EQ(::symlink("/etc/hostname", (dir / "card/GPMM/LINKED.FXE").c_str()), 0);
+    BootConfiguration c = DefaultBootConfiguration();
+    c.EntryPaths[0] = GetParam().path;
+    WriteBytes(dir / "boot.ini", BootIniBytes(c));
+    const Outcome outcome = RunCli(dir.path(), {"show", "boot.ini", "--json", "--card", "card"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(nlohmann::json::parse(outcome.out)["entries"][0]["on_card"], GetParam().onCard);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, CliOnCardTest,
+    testing::Values(OnCardCase{"sameCase", "gp:\\GPMM\\GPFM.FXE", true},
+                    OnCardCase{"otherCase", "gp:\\gpmm\\gpfm.fxe", true},
+                    OnCardCase{"nestedInAnyCase", "GP:\\gpgame\\EMU\\run.FXE", true},
+                    OnCardCase{"missingFile", "gp:\\gpmm\\comi.fxe", false},
+                    OnCardCase{"missingFolder", "gp:\\games\\snes.fxe", false},
+                    OnCardCase{"aFolderNotAFile", "gp:\\gpgame\\emu", false},
+                    OnCardCase{"linkOffTheCard", "gp:\\gpmm\\linked.fxe", false},
+                    OnCardCase{"notACardPath", "C:\\games\\snes.fxe", nullptr},
+                    OnCardCase{"empty", "", nullptr}),
+    [](const auto& info) { return info.param.name; });
+
+// Runs the program as nobody, as a user without root's way past permissions.
+const auto AsNobody = test::BecomeNobody;
 
 struct UnreadableCardCase {
     const char* name;
@@ -695,6 +814,22 @@ TEST(CliReplaceTest, aFileThatCouldNotBeReadIsSaidSo) {
                   words::NotABootIniRefusal("out.ini", "--force", Unread(EACCES, "out.ini")) +
                   "\n");
     EXPECT_EQ(ReadBytes(dir / "out.ini"), kEmptyFile);
+}
+
+// Told to, it replaces a file it could not read, keeping what the file's owner had set.
+TEST(CliReplaceTest, aFileThatCouldNotBeReadIsReplacedWithForce) {
+    if (!test::RunningAsRoot())
+        GTEST_SKIP() << "a run as nobody needs root to arrange";
+    TempDir dir;
+    WriteBytes(dir / "out.ini", "my notes\n", 0222);
+    ASSERT_EQ(::chown((dir / "out.ini").c_str(), test::NobodyUser(), test::NobodyGroup()), 0);
+    const Outcome outcome = RunCli(dir.path(), Write({"--force"}), nullptr, std::nullopt, AsNobody);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(ReadBytes(dir / "out.ini"), kDefaultFile);
+    struct stat status {};
+    ASSERT_EQ(::stat((dir / "out.ini").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0222u);
+    EXPECT_EQ(status.st_uid, test::NobodyUser());
 }
 
 // Near the end of memory the program says so and ends, and never aborts: at every limit from

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A catalogue that cannot be read, or is built to stall or exhaust the reader, and a language
-// name that would lead out of the locale folders: veltrane-cli speaks English then, as if no
-// catalogue were there, with the same output and exit status, and goes on at once.
+// name that would lead out of the locale folders or starts with a dot: veltrane-cli speaks English
+// then, as if no catalogue were there, with the same output and exit status, and goes on at once.
+#include "child_process.h"
 #include "cli_runner.h"
 #include "test_files.h"
 
@@ -44,10 +45,15 @@ std::string Overlapping(std::uint32_t count, std::uint32_t length) {
     return bytes + std::string(length, 'a') + '\0';
 }
 
+std::string GermanCatalogue() {
+    return test::ReadBytes(VELTRANE_LOCALE_DIR "/de/LC_MESSAGES/veltrane.mo");
+}
+
 // What is put where the German catalogue belongs.
 struct HostileCase {
     const char* name;
     std::function<void(const fs::path& mo)> put;
+    bool asNobody = false; // the program runs as a user root's rights do not carry
 
     friend void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -77,6 +83,8 @@ const HostileCase kCases[] = {
      [](const fs::path& mo) { test::WriteBytes(mo, WithRule(std::string(100000, '!') + "n")); }},
     {"overlappingStrings",
      [](const fs::path& mo) { test::WriteBytes(mo, Overlapping(16000, 256 * 1024)); }},
+    // The build's own German catalogue, which nobody may read.
+    {"unreadable", [](const fs::path& mo) { test::WriteBytes(mo, GermanCatalogue(), 0); }, true},
 };
 
 // veltrane-cli copied into a folder of its own, beside the locale folder it reads.
@@ -129,10 +137,27 @@ void ExpectSame(const std::vector<Outcome>& said, const std::vector<Outcome>& en
 class HostileCatalogueTest : public testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileCatalogueTest, leavesTheProgramInEnglish) {
+    const bool asNobody = GetParam().asNobody;
+    if (asNobody && !test::RunningAsRoot())
+        GTEST_SKIP() << "a run as nobody needs root to arrange";
+    CopiedCli cli;
+    const auto in = [asNobody](const char* lang) {
+        return [asNobody, lang] { return Speak(lang) && (!asNobody || test::BecomeNobody()); };
+    };
+    const auto english = cli.Run(in("C.UTF-8"));
+    GetParam().put(cli.catalogue("de"));
+    ExpectSame(cli.Run(in("de_DE.UTF-8")), english);
+}
+
+// Where it can be read, the same folder's catalogue is taken: the rows above are not English
+// for want of one.
+TEST(HostileCatalogueTest, aCatalogueThatCanBeReadIsTaken) {
     CopiedCli cli;
     const auto english = cli.Run([] { return Speak("C.UTF-8"); });
-    GetParam().put(cli.catalogue("de"));
-    ExpectSame(cli.Run([] { return Speak("de_DE.UTF-8"); }), english);
+    test::WriteBytes(cli.catalogue("de"), GermanCatalogue());
+    const auto german = cli.Run([] { return Speak("de_DE.UTF-8"); });
+    ASSERT_EQ(german.size(), english.size());
+    EXPECT_NE(german[0].err + german[2].err, english[0].err + english[2].err);
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogues, HostileCatalogueTest, testing::ValuesIn(kCases),
@@ -161,6 +186,18 @@ TEST_P(LanguageNameTest, leadingOutOfTheLocaleFoldersIsIgnored) {
     const auto climbing = cli.Run(
         [&] { return Speak("de_DE.UTF-8") && ::setenv(setting.c_str(), "../../evil", 1) == 0; });
     ExpectSame(climbing, english);
+}
+
+// Within the locale folders, a name that starts with a dot is no language either.
+TEST_P(LanguageNameTest, aNameStartingWithADotIsIgnored) {
+    CopiedCli cli;
+    const auto english = cli.Run([] { return Speak("C.UTF-8"); });
+    test::WriteBytes(cli.catalogue(".hidden"), GermanCatalogue());
+    const std::string setting = GetParam();
+    ExpectSame(cli.Run([&] {
+        return Speak("de_DE.UTF-8") && ::setenv(setting.c_str(), ".hidden", 1) == 0;
+    }),
+               english);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, LanguageNameTest,

@@ -1,14 +1,23 @@
 // SPDX-License-Identifier: MIT
 // veltrane-cli in every language the build has a catalogue for: the bytes it writes, the keys and
 // values of show --json and the exit statuses never change with the language; in the
-// pseudo-language every message and the help go through the catalogue.
+// pseudo-language every message and the help go through the catalogue. The language is the one
+// the environment's settings name, as gettext reads them, and the system's own descriptions of
+// errors stay English in it.
+#include "child_process.h"
 #include "cli_runner.h"
 #include "english_words.h"
 #include "format/boot_configuration.h"
+#include "format/warnings.h"
 #include "test_files.h"
+#include "words/catalogue.h"
+#include "words/error_words.h"
+#include "words/warning_words.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -143,6 +152,115 @@ INSTANTIATE_TEST_SUITE_P(
                     StatusCase{"unexpectedArgument", {"show", "boot.ini", "extra.ini"}},
                     StatusCase{"showHelp", {"show", "--help"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The build's catalogue of `language`, as the tests read it; English for "".
+words::Catalogue CatalogueOf(const std::string& language) {
+    if (language.empty())
+        return {};
+    const auto catalogue = words::Catalogue::FromMo(test::ReadBytes(
+        std::string(VELTRANE_LOCALE_DIR) + "/" + language + "/LC_MESSAGES/veltrane.mo"));
+    EXPECT_TRUE(catalogue) << language;
+    return catalogue.value_or(words::Catalogue{});
+}
+
+// `say` in `language`, as words/ makes it there.
+std::string In(const std::string& language, const std::function<std::string()>& say) {
+    words::UseCatalogue(CatalogueOf(language));
+    const std::string said = say();
+    words::UseCatalogue({});
+    return said;
+}
+
+struct LocaleCase {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> settings; // the rest unset
+    std::string language;                                      // the catalogue spoken; "": English
+
+    friend void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CliLocaleTest : public testing::TestWithParam<LocaleCase> {};
+
+// The language is chosen as gettext chooses it, from the settings of the environment.
+TEST_P(CliLocaleTest, choosesTheLanguageAsGettextDoes) {
+    const LocaleCase& row = GetParam();
+    TempDir dir;
+    test::WriteBytes(dir / "notes.txt", "not a boot.ini at all\n");
+    const Outcome outcome =
+        RunCli(dir.path(), {"write", "notes.txt"}, nullptr, std::nullopt, [&row] {
+            for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"})
+                ::unsetenv(name);
+            for (const auto& [name, value] : row.settings)
+                ::setenv(name, value, 1);
+            return true;
+        });
+    const auto refusal = [] { return words::NotABootIniRefusal("notes.txt", "--force"); };
+    const std::string expected = In(row.language, refusal);
+    if (!row.language.empty()) {
+        ASSERT_NE(expected, In("", refusal)) << "the catalogue does not translate the refusal";
+    }
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "veltrane-cli: " + expected + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, CliLocaleTest,
+    testing::Values(
+        LocaleCase{"lang", {{"LANG", "de_DE.UTF-8"}}, "de"},
+        LocaleCase{"langOfAnotherTerritory", {{"LANG", "fr_CA.UTF-8"}}, "fr"},
+        LocaleCase{"langWithoutACodeset", {{"LANG", "ko_KR"}}, "ko"},
+        LocaleCase{"lcMessagesBeforeLang",
+                   {{"LANG", "de_DE.UTF-8"}, {"LC_MESSAGES", "es_ES.UTF-8"}},
+                   "es"},
+        LocaleCase{"lcAllBeforeLcMessages",
+                   {{"LC_MESSAGES", "es_ES.UTF-8"}, {"LC_ALL", "it_IT.UTF-8"}},
+                   "it"},
+        LocaleCase{"emptyLcAllIsNoSetting", {{"LC_ALL", ""}, {"LANG", "es_ES.UTF-8"}}, "es"},
+        LocaleCase{
+            "languageListBeforeTheLocale", {{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "fr:de"}}, "fr"},
+        LocaleCase{"languageListPassesOverWhatHasNoCatalogue",
+                   {{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "pt:ko"}},
+                   "ko"},
+        LocaleCase{
+            "englishInTheListIsEnglish", {{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "en:de"}}, ""},
+        LocaleCase{"languageListIgnoredInC", {{"LANG", "C"}, {"LANGUAGE", "fr"}}, ""},
+        LocaleCase{"languageListIgnoredInPosix", {{"LC_ALL", "POSIX"}, {"LANGUAGE", "de"}}, ""},
+        LocaleCase{"noTranslation", {{"LANG", "pt_BR.UTF-8"}}, ""},
+        LocaleCase{"nothingSet", {}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Runs the program as nobody in `language`, as LANG names it.
+std::function<bool()> AsNobodyIn(const std::string& language) {
+    return [language] {
+        ::unsetenv("LC_ALL");
+        ::unsetenv("LC_MESSAGES");
+        ::unsetenv("LANGUAGE");
+        ::setenv("LANG", (language + ".UTF-8").c_str(), 1);
+        return test::BecomeNobody();
+    };
+}
+
+// A sentence in another language keeps the system's description of an error in English, so
+// that it never mixes two languages.
+TEST(CliLanguageTest, theSystemsDescriptionOfAnErrorStaysEnglish) {
+    if (!test::RunningAsRoot())
+        GTEST_SKIP() << "a card nobody may read needs root to arrange";
+    TempDir dir;
+    test::WriteBytes(dir / "boot.ini", test::DefaultBootIni());
+    ::mkdir((dir / "card").c_str(), 0755);
+    ::mkdir((dir / "card/GPMM").c_str(), 0700);
+    const Outcome outcome = RunCli(dir.path(), {"check", "boot.ini", "--card", "card"}, nullptr,
+                                   std::nullopt, AsNobodyIn("de_DE"));
+    const auto unreadable = [] {
+        return words::CheckLine(CardUnreadableWarning("card", {"GPMM"}, EACCES));
+    };
+    const std::string german = In("de", unreadable);
+    ASSERT_NE(german, In("", unreadable));
+    EXPECT_NE(german.find(words::SystemErrorText(EACCES)), std::string::npos) << german;
+    EXPECT_EQ(outcome.status, 0);
+    // The warning of the card, then those of the entries whose files it lacks.
+    EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n') + 1), "veltrane-cli: " + german + "\n");
+}
 
 } // namespace
 } // namespace veltrane

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
-// What a save through veltrane-cli sweeps from the folder: a file a save that died left, and
-// nothing else that has such a name. A pipe is never opened, so a writer waiting on it keeps
-// waiting; a device or a socket stays as it is.
+// What a save through veltrane-cli sweeps from the folder: a file a save that died left, empty
+// or holding the start of a boot.ini as we write them, and nothing else that has such a name:
+// another user's file, one with another name, one a save in progress holds, one holding anything
+// else. A pipe is never opened, so a writer waiting on it keeps waiting; a device or a socket
+// stays as it is.
 #include "child_process.h"
 #include "cli_runner.h"
+#include "format/boot_configuration.h"
+#include "format/boot_ini_bytes.h"
 #include "test_files.h"
 
 #include <csignal>
@@ -35,9 +39,27 @@ struct SweepCase {
     // Puts the thing at `path`; returns a process that must be left as it is, or 0.
     std::function<pid_t(const std::string& path)> make;
     bool removed;
+    // Holds what was made there, as another program would, while the save runs.
+    std::function<bool(const std::string& path, test::Holder& holder)> hold = nullptr;
 
     friend void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.name; }
 };
+
+// A regular file at the name of `owner`'s, as a user, another program or a dead save leaves one.
+std::function<pid_t(const std::string&)> File(const std::string& bytes, uid_t owner = ::geteuid()) {
+    return [bytes, owner](const std::string& path) {
+        test::WriteBytes(path, bytes, 0600);
+        EXPECT_EQ(::chown(path.c_str(), owner, static_cast<gid_t>(-1)), 0);
+        return pid_t{0};
+    };
+}
+
+// A boot.ini as no save of ours writes one: entry 1's name would clear a terminal.
+std::string BreakingTheRule() {
+    BootConfiguration c = DefaultBootConfiguration();
+    c.EntryNames[0] = "\x1B[2J";
+    return BootIniBytes(c);
+}
 
 const SweepCase kCases[] = {
     {"pipeWithAWriterWaiting", false, test::WriterWaitingAt, false},
@@ -58,12 +80,33 @@ const SweepCase kCases[] = {
          return pid_t{0};
      },
      false},
-    {"leftoverOfASaveThatDied", false,
+    {"leftoverOfASaveThatDied", false, File(""), true},
+    {"startOfABootIniOfASaveThatDied", false, File(test::DefaultBootIni().substr(0, 60)), true},
+    // The old file, when a save died between exchanging the names and removing it.
+    {"wholeBootIniOfASaveThatDied", false, File(test::DefaultBootIni()), true},
+    {"anotherUsersFile", true, File("", test::NobodyUser()), false},
+    {"usersNotes", false, File("my notes\n"), false},
+    {"bootIniWhoseTextsBreakTheRule", false, File(BreakingTheRule()), false},
+    {"bootIniWithMoreAfterIt", false, File(test::DefaultBootIni() + "notes"), false},
+    {"oneNameOfAFileLinkedElsewhere", false,
      [](const std::string& path) {
          test::WriteBytes(path, "", 0600);
+         EXPECT_EQ(::link(path.c_str(), (path + "-elsewhere").c_str()), 0);
          return pid_t{0};
      },
-     true},
+     false},
+    {"symbolicLinkToAnEmptyFile", false,
+     [](const std::string& path) {
+         test::WriteBytes(path + "-target", "", 0600);
+         EXPECT_EQ(::symlink((path + "-target").c_str(), path.c_str()), 0);
+         return pid_t{0};
+     },
+     false},
+    // A save in progress holds its file's lock for the file's whole life.
+    {"fileOfASaveInProgress", false, File(""), false,
+     [](const std::string& path, test::Holder& holder) {
+         return test::HoldFile(holder, path, test::FileHold::ExclusiveFlock);
+     }},
 };
 
 class CliLeftoverSweepTest : public testing::TestWithParam<SweepCase> {};
@@ -76,6 +119,10 @@ TEST_P(CliLeftoverSweepTest, takesOnlyWhatADeadSaveLeft) {
     // Short enough for a socket's address.
     const std::string path = dir / kLeftoverName;
     const pid_t waiting = row.make(path);
+    test::Holder holder;
+    if (row.hold) {
+        ASSERT_TRUE(row.hold(path, holder));
+    }
 
     const test::Outcome outcome = test::RunCli(dir.path(), {"write", "boot.ini"});
     EXPECT_EQ(outcome.status, 0) << outcome.err;

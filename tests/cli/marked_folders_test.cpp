@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // veltrane-cli saving where names are held in place: a folder marked append-only or immutable
 // (chattr) is saved to in place, and a new file made there only where the mark allows, leaving
-// nothing else; a name another file is mounted on is refused in words, whatever the links of
-// that file.
+// nothing else; a file so marked, or a name another file is mounted on, is refused in words,
+// whatever the links of that file.
 #include "cli_runner.h"
 #include "errors/file_error.h"
 #include "format/boot_ini_bytes.h"
@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sched.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -25,15 +24,6 @@ namespace {
 using test::TempDir;
 
 const std::string kOld(300, 'o'); // no boot.ini, and longer than the new one
-
-// Sets chattr's attributes on a folder; false where the file system has none.
-bool SetFlags(const std::string& path, int flags) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool done = fd >= 0 && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return done;
-}
 
 std::vector<std::string> NamesIn(const std::string& folder) {
     std::vector<std::string> names;
@@ -66,12 +56,12 @@ TEST_P(MarkedFolderTest, isSavedInPlaceOrRefusedInWordsLeavingNothing) {
     ::mkdir(card.c_str(), 0755);
     if (row.existing)
         test::WriteBytes(card + "/boot.ini", kOld);
-    if (!SetFlags(card, row.flag))
+    if (!test::SetFlags(card, row.flag))
         GTEST_SKIP() << "marking a folder needs root and a file system with chattr's marks";
     const test::Outcome outcome =
         test::RunCli(dir.path(), {"write", "card/boot.ini", "--name1", "new", "--force"});
     const std::vector<std::string> names = NamesIn(card);
-    SetFlags(card, 0);
+    test::SetFlags(card, 0);
     EXPECT_EQ(outcome.status, row.status);
     EXPECT_EQ(outcome.err, row.err());
     if (row.status == 0) {
@@ -100,6 +90,33 @@ INSTANTIATE_TEST_SUITE_P(
                                               .ofFolder = true});
                              }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+class MarkedFileTest : public testing::TestWithParam<std::pair<const char*, int>> {};
+
+// Marked unchangeable, the file is said to be, to root as to anyone, and stays as it is.
+TEST_P(MarkedFileTest, isRefusedInWordsThatNameTheMark) {
+    const int flag = GetParam().second;
+    TempDir dir;
+    const std::string path = dir / "boot.ini";
+    test::WriteBytes(path, kOld);
+    if (!test::SetFlags(path, flag))
+        GTEST_SKIP() << "marking a file needs root and a file system with chattr's marks";
+    const test::Outcome outcome =
+        test::RunCli(dir.path(), {"write", "boot.ini", "--name1", "new", "--force"});
+    test::SetFlags(path, 0);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err,
+              Said({.problem = FileProblem::Unchangeable,
+                    .file = "boot.ini",
+                    .mark = flag == FS_IMMUTABLE_FL ? FileMark::Immutable : FileMark::AppendOnly}));
+    EXPECT_EQ(test::ReadBytes(path), kOld);
+    EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"boot.ini"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Marks, MarkedFileTest,
+                         testing::Values(std::pair("immutable", FS_IMMUTABLE_FL),
+                                         std::pair("appendOnly", FS_APPEND_FL)),
+                         [](const auto& info) { return std::string(info.param.first); });
 
 // Another file mounted on boot.ini, in the program's own view of the mounts: no file can take
 // its name, and writing it would change a file that lies elsewhere. Its links change nothing.

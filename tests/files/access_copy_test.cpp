@@ -4,6 +4,7 @@
 // creates it would give it.
 #include "child_process.h"
 #include "errors/file_error.h"
+#include "file_access.h"
 #include "files/boot_ini_file.h"
 #include "forwarding_file_system.h"
 #include "test_files.h"
@@ -24,57 +25,16 @@
 namespace veltrane {
 namespace {
 
+using test::AclText;
+using test::Attribute;
+using test::InodeOf;
+using test::ModeOf;
+using test::SetAcl;
 using test::TempDir;
 using test::WriteBytes;
 
 const std::string kOld = "an older boot.ini with its own access\r\n";
 constexpr uid_t kNamedUser = 4321; // a user the ACLs name, neither saver nor owner
-
-bool SetAcl(const std::string& path, const char* text, acl_type_t type = ACL_TYPE_ACCESS) {
-    acl_t acl = ::acl_from_text(text);
-    if (!acl)
-        return false;
-    const bool done = ::acl_set_file(path.c_str(), type, acl) == 0;
-    ::acl_free(acl);
-    return done;
-}
-
-std::string AclText(const std::string& path) {
-    acl_t acl = ::acl_get_file(path.c_str(), ACL_TYPE_ACCESS);
-    if (!acl)
-        return "(none)";
-    char* text = ::acl_to_any_text(acl, nullptr, ',', TEXT_ABBREVIATE | TEXT_NUMERIC_IDS);
-    std::string result = text ? text : "(unreadable)";
-    ::acl_free(text);
-    ::acl_free(acl);
-    return result;
-}
-
-std::string Attribute(const std::string& path, const char* name) {
-    char value[256];
-    const ssize_t n = ::getxattr(path.c_str(), name, value, sizeof value);
-    return n < 0 ? "(none)" : std::string(value, static_cast<std::size_t>(n));
-}
-
-mode_t ModeOf(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
-
-ino_t InodeOf(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
-}
-
-// Skips a test on a file system without ACLs or user attributes.
-bool Supported(const TempDir& dir) {
-    const std::string probe = dir / "probe";
-    WriteBytes(probe, "");
-    const bool supported = SetAcl(probe, "u::rw-,g::---,u:4321:r--,m::r--,o::---") &&
-                           ::setxattr(probe.c_str(), "user.probe", "1", 1, 0) == 0;
-    ::unlink(probe.c_str());
-    return supported;
-}
 
 struct Expected {
     std::string acl;
@@ -104,7 +64,7 @@ TEST_P(AccessCopyTest, theFileEndsWithExactlyTheAccessItShouldHave) {
     if (saver.unprivileged && !test::RunningAsRoot())
         GTEST_SKIP() << "a save as nobody needs root to arrange";
     TempDir dir;
-    if (!Supported(dir))
+    if (!test::AclsSupported(dir.path()))
         GTEST_SKIP() << "this file system has no ACLs or no user attributes";
     const uid_t uid = saver.unprivileged ? test::NobodyUser() : ::geteuid();
     const Expected expected = row.arrange(dir, uid);
@@ -131,16 +91,10 @@ Expected OldFileOf(const TempDir& dir, uid_t owner, const char* acl) {
 
 // What open(path, O_CREAT, 0666) gives a new file in `dir` under the saver's umask.
 Expected AsANewFile(const TempDir& dir, uid_t saver) {
-    const std::string reference = dir / "reference";
-    const int made =
-        test::RunInChild({saver != ::geteuid(), std::nullopt, [] { ::umask(027); }}, [&] {
-            const int fd = ::open(reference.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-            return fd >= 0 && ::close(fd) == 0 ? 0 : 1;
-        });
-    EXPECT_EQ(made, 0);
-    const Expected expected{AclText(reference), ModeOf(reference), "(none)"};
-    ::unlink(reference.c_str());
-    return expected;
+    const test::Access made = test::AccessOfANewFile(
+        dir.path(), {saver != ::geteuid(), std::nullopt, [] { ::umask(027); }});
+    EXPECT_NE(made.mode, 0u);
+    return {made.acl, made.mode, "(none)"};
 }
 
 constexpr char kDefaultAcl[] = "u::rwx,g::r-x,u:4321:rwx,m::rwx,o::r--";
@@ -218,7 +172,7 @@ TEST_P(NewFileWithoutProcTest, getsWhatTheKernelGivesANewFile) {
     if (!test::RunningAsRoot())
         GTEST_SKIP() << "unmounting /proc and saving as nobody need root";
     TempDir dir;
-    if (!Supported(dir))
+    if (!test::AclsSupported(dir.path()))
         GTEST_SKIP() << "this file system has no ACLs or no user attributes";
     ASSERT_TRUE(SetAcl(dir.path(), row.defaultAcl, ACL_TYPE_DEFAULT));
     const uid_t uid = saver.unprivileged ? test::NobodyUser() : ::geteuid();
@@ -296,7 +250,7 @@ class AccessNotCopiableTest : public testing::TestWithParam<RefusalCase> {};
 // What cannot be carried over to a replacement stays where it is: the file is rewritten in place.
 TEST_P(AccessNotCopiableTest, theFileIsRewrittenInPlace) {
     TempDir dir;
-    if (!Supported(dir))
+    if (!test::AclsSupported(dir.path()))
         GTEST_SKIP() << "this file system has no ACLs or no user attributes";
     const Expected before = OldFileOf(dir, ::geteuid(), "u::rw-,g::---,u:4321:r--,m::r--,o::---");
     const std::string path = dir / "boot.ini";

@@ -67,18 +67,6 @@ bool StartStoppedSave(test::Holder& holder, const std::string& path) {
     return pid > 0 && ::waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status);
 }
 
-// A record lock over the whole file, as programs that use fcntl take them: a POSIX one (of the
-// process) or an OFD one (of the open file).
-bool TakeRecordLock(test::Holder& holder, const std::string& path, int command, short type) {
-    return holder.Start([=] {
-        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-        struct flock lock {};
-        lock.l_type = type;
-        lock.l_whence = SEEK_SET;
-        return fd >= 0 && ::fcntl(fd, command, &lock) == 0;
-    });
-}
-
 enum class Hold {
     SharedLock,
     ExclusiveLock,
@@ -144,10 +132,10 @@ TEST_P(LockWaitTest, aLockHeldByAnotherFailsTheSaveAfterABoundedWait) {
         ASSERT_TRUE(StartStoppedSave(holder, path));
         break;
     case Hold::PosixReadLock:
-        ASSERT_TRUE(TakeRecordLock(holder, path, F_SETLK, F_RDLCK));
+        ASSERT_TRUE(test::HoldFile(holder, path, test::FileHold::PosixReadLock));
         break;
     case Hold::OfdWriteLock:
-        ASSERT_TRUE(TakeRecordLock(holder, path, F_OFD_SETLK, F_WRLCK));
+        ASSERT_TRUE(test::HoldFile(holder, path, test::FileHold::OfdWriteLock));
         break;
     case Hold::NewFilesLock:
     case Hold::Nothing:

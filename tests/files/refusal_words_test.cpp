@@ -6,6 +6,7 @@
 #include "errors/file_error.h"
 #include "files/boot_ini_file.h"
 #include "format/boot_ini_parser.h"
+#include "mounts.h"
 #include "test_files.h"
 #include "words/error_words.h"
 
@@ -14,8 +15,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
-#include <sched.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,23 +30,6 @@ constexpr int kCannotArrange = -2;
 constexpr int kWrongWords = -3;
 
 const std::string kOld(4096, 'o'); // longer than the new file: in place it would be cut
-
-// Sets chattr's attributes on a file or folder; false where the file system has none.
-bool SetFlags(const std::string& path, int flags) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    const bool done = fd >= 0 && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return done;
-}
-
-// A mount of its own in this child's view of the file systems.
-bool Mount(const char* source, const std::string& at, const char* type, unsigned long flags,
-           const char* options = nullptr) {
-    static const bool isolated = ::unshare(CLONE_NEWNS) == 0 &&
-                                 ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-    return isolated && ::mount(source, at.c_str(), type, flags, options) == 0;
-}
 
 struct Attempt {
     std::string path;                  // what is saved or read
@@ -112,7 +94,7 @@ TEST_P(RefusalWordsTest, namesWhatStoppedIt) {
 std::optional<Attempt> MarkedFile(const TempDir& d, int flag, FileMark mark) {
     const std::string path = d / "boot.ini";
     WriteBytes(path, kOld);
-    if (!SetFlags(path, flag))
+    if (!test::SetFlags(path, flag))
         return std::nullopt;
     return Attempt{path, false, [=] {
                        return FileFacts{
@@ -121,8 +103,8 @@ std::optional<Attempt> MarkedFile(const TempDir& d, int flag, FileMark mark) {
 }
 
 void ClearFlags(const TempDir& d) {
-    SetFlags(d / "boot.ini", 0);
-    SetFlags(d / "card", 0);
+    test::SetFlags(d / "boot.ini", 0);
+    test::SetFlags(d / "card", 0);
 }
 
 void OldKept(const TempDir& d) {
@@ -134,7 +116,7 @@ std::optional<Attempt> KernelFileSystem(const TempDir& d, const char* source, co
                                         const char* named, const char* options, bool read) {
     const std::string mount = d / "mount";
     ::mkdir(mount.c_str(), 0755);
-    if (!Mount(source, mount, type, 0, options))
+    if (!test::MountPrivately(source, mount, type, 0, options))
         return std::nullopt;
     const std::string path = mount + "/boot.ini";
     return Attempt{path, read, [=] {
@@ -162,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const TempDir& d) -> std::optional<Attempt> {
                       const std::string card = d / "card";
                       ::mkdir(card.c_str(), 0777);
-                      if (!SetFlags(card, FS_IMMUTABLE_FL))
+                      if (!test::SetFlags(card, FS_IMMUTABLE_FL))
                           return std::nullopt;
                       const std::string path = card + "/boot.ini";
                       return Attempt{path, false, [=] {
@@ -180,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                       const std::string path = d / "boot.ini";
                       WriteBytes(path, kOld);
                       WriteBytes(d / "shown.ini", "the file mounted over it\n");
-                      if (!Mount((d / "shown.ini").c_str(), path, nullptr, MS_BIND))
+                      if (!test::MountPrivately((d / "shown.ini").c_str(), path, nullptr, MS_BIND))
                           return std::nullopt;
                       return Attempt{path, false, [=] {
                                          return FileFacts{.problem = FileProblem::MountPoint,

@@ -170,23 +170,13 @@ TEST(KernelFileSystemTest, theDecisionIsStatfsOfTheFileOrItsFolder) {
     EXPECT_EQ(test::TemporaryFilesBelow(dir.path()), std::vector<std::string>{});
 }
 
-// Holds a lease on a file, as Samba does for its oplocks.
-bool TakeLease(test::Holder& holder, const std::string& path, int lease) {
-    return holder.Start([&] {
-        // The kernel tells the holder to give the lease up; it does not, for the test.
-        std::signal(SIGIO, SIG_IGN);
-        const int fd = ::open(path.c_str(), lease == F_WRLCK ? O_RDWR : O_RDONLY);
-        return fd >= 0 && ::fcntl(fd, F_SETLEASE, lease) == 0;
-    });
-}
-
 TEST(LeaseTest, aLeasedFileIsInUseAtOnce) {
     TempDir dir;
     const std::string path = dir / "boot.ini";
     test::WriteBytes(path, test::DefaultBootIni());
     {
         test::Holder reader;
-        if (!TakeLease(reader, path, F_RDLCK))
+        if (!test::HoldFile(reader, path, test::FileHold::ReadLease))
             GTEST_SKIP() << "no leases on this file system";
         const Result save = Save(path);
         EXPECT_EQ(save.code, 32);
@@ -194,7 +184,7 @@ TEST(LeaseTest, aLeasedFileIsInUseAtOnce) {
     }
     test::WriteBytes(path, test::DefaultBootIni());
     test::Holder writer;
-    ASSERT_TRUE(TakeLease(writer, path, F_WRLCK));
+    ASSERT_TRUE(test::HoldFile(writer, path, test::FileHold::WriteLease));
     const Result read = Read(path);
     EXPECT_EQ(read.code, 32);
     EXPECT_EQ(read.message, "I/O error 32: " + path + " is in use by another program");

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -30,6 +31,11 @@ gid_t NobodyGroup() {
 
 bool RunningAsRoot() {
     return ::geteuid() == 0;
+}
+
+bool BecomeNobody() {
+    return ::setgroups(0, nullptr) == 0 && ::setgid(NobodyGroup()) == 0 &&
+           ::setuid(NobodyUser()) == 0;
 }
 
 int RunInChild(const ChildOptions& options, const std::function<int()>& body) {
@@ -97,6 +103,38 @@ void Holder::Stop() {
         ::waitpid(pid_, nullptr, 0);
     }
     pid_ = -1;
+}
+
+bool HoldFile(Holder& holder, const std::string& path, FileHold how) {
+    return holder.Start([&] {
+        const bool writes = how == FileHold::PosixWriteLock || how == FileHold::OfdWriteLock ||
+                            how == FileHold::WriteLease;
+        const int fd = ::open(path.c_str(), (writes ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        struct flock record {};
+        record.l_whence = SEEK_SET;
+        switch (how) {
+        case FileHold::SharedFlock:
+            return ::flock(fd, LOCK_SH) == 0;
+        case FileHold::ExclusiveFlock:
+            return ::flock(fd, LOCK_EX) == 0;
+        case FileHold::PosixReadLock:
+        case FileHold::OfdReadLock:
+            record.l_type = F_RDLCK;
+            return ::fcntl(fd, how == FileHold::OfdReadLock ? F_OFD_SETLK : F_SETLK, &record) == 0;
+        case FileHold::PosixWriteLock:
+        case FileHold::OfdWriteLock:
+            record.l_type = F_WRLCK;
+            return ::fcntl(fd, how == FileHold::OfdWriteLock ? F_OFD_SETLK : F_SETLK, &record) == 0;
+        case FileHold::ReadLease:
+        case FileHold::WriteLease:
+            // The kernel tells the holder to give the lease up; it does not.
+            std::signal(SIGIO, SIG_IGN);
+            return ::fcntl(fd, F_SETLEASE, how == FileHold::ReadLease ? F_RDLCK : F_WRLCK) == 0;
+        }
+        return false;
+    });
 }
 
 int SaveInChild(const std::string& path, const ChildOptions& options,

@@ -16,6 +16,9 @@ uid_t NobodyUser();
 gid_t NobodyGroup();
 bool RunningAsRoot();
 
+// Drops this process's privileges to nobody's, groups and all; for a child, as root.
+bool BecomeNobody();
+
 struct ChildOptions {
     bool unprivileged = false;              // become nobody (only when running as root)
     std::optional<rlim_t> fileSizeLimit;    // RLIMIT_FSIZE, SIGXFSZ set up as the programs do
@@ -44,6 +47,23 @@ public:
 private:
     pid_t pid_ = -1;
 };
+
+// How another program holds a file it opened: a flock, a POSIX or OFD record lock over the whole
+// file, or a lease, as Samba takes for its oplocks.
+enum class FileHold {
+    SharedFlock,
+    ExclusiveFlock,
+    PosixReadLock,
+    PosixWriteLock,
+    OfdReadLock,
+    OfdWriteLock,
+    ReadLease,
+    WriteLease,
+};
+
+// Opens `path` in a process of `holder`'s and holds it so until `holder` lets go; false when
+// it could not. A lease is not given up when the kernel asks.
+bool HoldFile(Holder& holder, const std::string& path, FileHold how);
 
 // A save in a child: 0 when it completed, the I/O error's code, or -1 for anything else.
 int SaveInChild(const std::string& path, const ChildOptions& options,

@@ -154,8 +154,8 @@ std::vector<Outcome> RunCliTogether(const std::string& dir,
     return crowd.Wait();
 }
 
-const char* RenameSeamLibrary() {
-    return VELTRANE_RENAME_SEAM;
+const char* SaveSeamLibrary() {
+    return VELTRANE_SAVE_SEAM;
 }
 
 bool Preload(const char* library) {
@@ -165,6 +165,17 @@ bool Preload(const char* library) {
         std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "verify_asan_link_order=0";
     return ::setenv("LD_PRELOAD", library, 1) == 0 &&
            ::setenv("ASAN_OPTIONS", options.c_str(), 1) == 0;
+}
+
+std::function<bool()> WithSaveSeam(std::vector<std::pair<std::string, std::string>> settings) {
+    return [settings = std::move(settings)] {
+        if (!Preload(SaveSeamLibrary()))
+            return false;
+        for (const auto& [name, value] : settings)
+            if (::setenv(name.c_str(), value.c_str(), 1) != 0)
+                return false;
+        return true;
+    };
 }
 
 } // namespace veltrane::test

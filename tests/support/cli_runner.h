@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace veltrane::test {
@@ -55,13 +56,16 @@ std::vector<Outcome> RunCliTogether(const std::string& dir,
                                     const std::vector<std::vector<std::string>>& commands,
                                     const std::function<bool()>& inChild = nullptr);
 
-// A library for LD_PRELOAD, built with the tests (rename_seam.c): with VELTRANE_REFUSE_EXCHANGE=1
-// the file system refuses to exchange names, as some card drivers and FUSE file systems do;
-// with VELTRANE_SWAP_BEFORE_RENAME="A:B" another program exchanges A and B just before the
-// program's first rename.
-const char* RenameSeamLibrary();
+// A library for LD_PRELOAD, built with the tests (save_seam.cpp), between the program and the
+// calls its saves make: a file system that cannot exchange names, another program acting just
+// before the first rename, the steps of a save noted or the program killed before one of them.
+// Its settings are in save_seam.cpp.
+const char* SaveSeamLibrary();
 
 // Puts `library` before the program's own libraries, as LD_PRELOAD does; for `inChild`.
 bool Preload(const char* library);
+
+// For `inChild`: the save seam loaded with these settings ("VELTRANE_DIE_AT", "3").
+std::function<bool()> WithSaveSeam(std::vector<std::pair<std::string, std::string>> settings);
 
 } // namespace veltrane::test

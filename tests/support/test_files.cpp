@@ -5,11 +5,15 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <linux/fs.h>
 #include <stdexcept>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -28,6 +32,11 @@ const std::string& DefaultBootIni() {
                                      "gp:\\gpmm\\comi.fxe\r\n"
                                      "gp:\\gpmm\\os9xgp.fxe\r\n"
                                      "\x01\x00\xFF\xFF\r"s;
+    return bytes;
+}
+
+const std::string& EmptyBootIni() {
+    static const std::string bytes = "ze\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\x01\x00\xFF\xFF\r"s;
     return bytes;
 }
 
@@ -96,6 +105,14 @@ void WriteBytes(const std::string& path, const std::string& bytes, unsigned mode
 bool Exists(const std::string& path) {
     struct stat status {};
     return ::lstat(path.c_str(), &status) == 0;
+}
+
+bool SetFlags(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const bool done = fd >= 0 && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return done;
 }
 
 std::vector<std::string> TemporaryFilesBelow(const std::string& root) {

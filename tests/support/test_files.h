@@ -31,8 +31,12 @@ private:
 // the two colour words, the closing 13. Typed out here once, byte for byte.
 const std::string& DefaultBootIni();
 
-// The same with entry 1's name one byte shorter ("GPFM 1.5"): 123 bytes of text, so the text
-// colour word takes the place of the final line feed.
+// A boot.ini of empty texts, the start values' colours: 20 bytes of text, the two colour words,
+// the closing 13.
+const std::string& EmptyBootIni();
+
+// The start values with entry 1's name one byte shorter ("GPFM 1.5"): 123 bytes of text, so the
+// text colour word takes the place of the final line feed.
 std::string OddDefaultBootIni();
 
 // Parts of a file: its text part, its two colour words.
@@ -47,6 +51,10 @@ std::string NotABootIniText(const std::string& file, std::size_t offset, Expecte
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes, unsigned mode = 0644);
 bool Exists(const std::string& path);
+
+// Sets chattr's attributes (FS_IMMUTABLE_FL, FS_APPEND_FL, 0 for none) on a file or folder;
+// false where the file system has none, or the user may not.
+bool SetFlags(const std::string& path, int flags);
 
 // A compiled catalogue (.mo) as msgfmt lays it out: header, the originals' table, the
 // translations' table, then the strings, each ended by a NUL. Big-endian where asked, as a
