@@ -370,9 +370,8 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
                 const std::string said = Fill("%1$s (see --help)", {leftover});
                 // TRANSLATORS: a command (write, show or check), then what is wrong with its
                 // command line.
-                Say(err, command == &app
-                             ? said
-                             : Format(TrC("command", "%1$s: %2$s"), {command->get_name(), said}));
+                const std::string ofCommand = TrC("command", "%1$s: %2$s");
+                Say(err, command == &app ? said : Format(ofCommand, {command->get_name(), said}));
                 return kExitUsage;
             }
         }

@@ -292,14 +292,20 @@ std::string KeepAside(FileSystem& fs, const SaveTarget& target, const std::strin
     return {};
 }
 
-// Puts the old bytes back after a failed rewrite in place. When that fails too, the file is
-// damaged: the error says so, and where the old bytes were kept.
+// Puts the old bytes back after a failed rewrite in place: those of the first `written` bytes,
+// all of them once the file was `cut` shorter, and its length. Bytes the rewrite never reached
+// are left alone, so that a limit that stopped the rewrite (a file-size limit below the old
+// length) does not stop the putting back. When that fails too, the file is damaged: the error
+// says so, and where the old bytes were kept.
 void PutBack(FileSystem& fs, int fd, const SaveTarget& target, const std::string& old,
-             const FileError& cause) {
+             std::size_t written, bool cut, const FileError& cause) {
+    const std::string_view back =
+        cut ? std::string_view(old)
+            : std::string_view(old).substr(0, std::min(written, old.size()));
     int error = fs.Seek(fd, 0);
     if (!error)
-        error = WriteFully(fs, fd, old);
-    if (!error)
+        error = WriteFully(fs, fd, back);
+    if (!error && (cut || written > old.size()))
         error = fs.Truncate(fd, static_cast<off_t>(old.size()));
     if (!error)
         error = fs.Sync(fd);
@@ -356,7 +362,7 @@ void WriteInPlace(FileSystem& fs, FileHandle& file, const OldFile& old, std::str
     } catch (const FileError& error) {
         // Not a byte changed: the old content is there as it was, and the first error says why.
         if (written > 0 || cut)
-            PutBack(fs, file.get(), target, before, error);
+            PutBack(fs, file.get(), target, before, written, cut, error);
         throw;
     }
     if (int error = file.Close())

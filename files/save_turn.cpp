@@ -14,12 +14,15 @@ SaveTurn::~SaveTurn() {
 std::shared_ptr<const SaveTurn> SaveTurn::Take(FileSystem& fs, int folder,
                                                std::chrono::milliseconds patience) {
     std::shared_ptr<SaveTurn> turn(new SaveTurn());
-    FileHandle lock(fs);
     struct stat status {};
-    if (lock.OpenAt(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) != 0 ||
-        fs.Status(lock.get(), status) != 0 || fs.Lock(lock.get(), patience) != 0)
+    if (fs.Status(folder, status) != 0)
         return turn;
     turn->folder_ = IdentityOf(status);
+    turn->asked_ = true;
+    FileHandle lock(fs);
+    if (lock.OpenAt(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) != 0 ||
+        fs.Lock(lock.get(), patience) != 0)
+        return turn;
     turn->lock_ = ::fcntl(lock.get(), F_DUPFD_CLOEXEC, 0);
     return turn;
 }
@@ -32,13 +35,13 @@ SaveTarget ResolveInTurn(FileSystem& fs, const std::string& path,
         struct stat folder {};
         if (fs.Status(target.folder.get(), folder) != 0)
             return target; // the save itself says what is wrong
-        if (turn && turn->HeldIn(IdentityOf(folder)))
+        if (turn && turn->AskedIn(IdentityOf(folder)))
             return target;
         if (attempt > kAttempts)
             return target; // a path that keeps changing: saved as if alone, and checked as such
         turn = SaveTurn::Take(fs, target.folder.get(), kSaveTurnPatience);
         if (!turn->HeldIn(IdentityOf(folder)))
-            return target;
+            return target; // as if alone, and no longer asked for by the save after this look
         // What the path led to before the turn was held may have changed since.
     }
 }

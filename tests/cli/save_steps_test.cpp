@@ -127,9 +127,11 @@ TEST_P(SaveStepsTest, areTakenInTheOrderThatKeepsAWholeFile) {
         // The file itself, at its own mode; a growing one has its room before it is touched.
         EXPECT_EQ(First(steps, "rename"), -1) << shown;
         EXPECT_EQ(First(steps, "exchange"), -1) << shown;
-        for (const std::string& step : steps)
-            if (step.starts_with("write"))
+        for (const std::string& step : steps) {
+            if (step.starts_with("write")) {
                 EXPECT_EQ(step, "write 0644") << shown;
+            }
+        }
         if (row.old->size() < NewBytes().size()) {
             EXPECT_GE(First(steps, "fallocate"), 0) << shown;
             EXPECT_LT(First(steps, "fallocate"), First(steps, "write")) << shown;
@@ -138,9 +140,11 @@ TEST_P(SaveStepsTest, areTakenInTheOrderThatKeepsAWholeFile) {
     }
     // Private while written, then given its owner and access, flushed, named, and the folder
     // flushed last.
-    for (const std::string& step : steps)
-        if (step.starts_with("write"))
+    for (const std::string& step : steps) {
+        if (step.starts_with("write")) {
             EXPECT_EQ(step, "write 0600") << shown;
+        }
+    }
     const long named = std::max(Last(steps, "rename"), Last(steps, "exchange"));
     ASSERT_GE(named, 0) << shown;
     EXPECT_LT(std::max(Last(steps, "fchmod"), Last(steps, "fchown")), flushed) << shown;

@@ -32,6 +32,9 @@ public:
 
     // Whether this turn is held in the folder `folder`.
     bool HeldIn(const FileIdentity& folder) const { return lock_ >= 0 && folder == folder_; }
+    // Whether it was asked for there, held or not: a save that waited in vain once does not
+    // wait again.
+    bool AskedIn(const FileIdentity& folder) const { return asked_ && folder == folder_; }
 
 private:
     SaveTurn() = default;
@@ -39,6 +42,7 @@ private:
     // Closed by the system itself: the turn may outlive the FileSystem that took it.
     int lock_ = -1;
     FileIdentity folder_;
+    bool asked_ = false;
 };
 
 // Finds the file behind `path` (ResolveSaveTarget) while holding the turn of the folder it lies
