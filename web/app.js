@@ -368,9 +368,10 @@
 
     // --- Make boot.ini --------------------------------------------------------------------
 
-    // A refused save, by the name of the browser's exception, in the window's words.
-    const writeError = (error, file) =>
-        json('vt_write_error', { name: error.name, file, message: error.message || '' }).message;
+    // A file the browser would not read or write, by the name of its exception, in the window's
+    // words: the browser's own are English, whatever the page speaks.
+    const fileError = (error, file, reading = false) =>
+        json('vt_file_error', { name: String(error?.name), file, reading }).message;
 
     async function saveWithPicker(bytes) {
         let handle;
@@ -393,7 +394,7 @@
             await writable.write(bytes);
             await writable.close();
         } catch (error) {
-            await showError(writeError(error, handle.name));
+            await showError(fileError(error, handle.name));
             return false;
         }
         return true;
@@ -420,7 +421,7 @@
             try {
                 if (!(await saveWithPicker(bytes))) return;
             } catch (error) {
-                await showError(writeError(error, 'boot.ini'));
+                await showError(fileError(error, 'boot.ini'));
                 return;
             }
         } else {
@@ -431,8 +432,16 @@
 
     // --- Opening a boot.ini -------------------------------------------------------------
 
-    async function openFile(file) {
-        const read = readBootIni(new Uint8Array(await file.arrayBuffer()), file.name);
+    // `file` may be a promise of the File, as a card's entry gives it.
+    async function openFile(file, name = file.name) {
+        let bytes;
+        try {
+            bytes = new Uint8Array(await (await file).arrayBuffer());
+        } catch (error) {
+            await showError(fileError(error, name, true));
+            return;
+        }
+        const read = readBootIni(bytes, name);
         if (read.error) {
             await showError(read.error.message);
             return;
@@ -520,9 +529,9 @@
             let folder;
             try {
                 folder = await window.showDirectoryPicker();
-            } catch (error) {
-                if (error.name === 'AbortError') return; // cancelled: nothing changes
-                throw error;
+            } catch {
+                // Cancelled, or refused: the browser says itself why it refuses a folder.
+                return;
             }
             await useCard(fromHandle(folder));
         });
@@ -926,7 +935,7 @@
             if (inside) bootIni = childKey(gp32.name, inside.name);
         }
         card = gp32Folder ? null : current;
-        if (bootIni) await openFile(await current.entries.get(bootIni).file());
+        if (bootIni) await openFile(current.entries.get(bootIni).file(), bootIni.split('/').pop());
         else checkCard(); // opening a file checks the paths it shows
         if (gp32Folder) {
             await showBox($('NoticeBox'), words.gp32_folder);
@@ -1081,7 +1090,7 @@
             return;
         }
         const script = document.createElement('script');
-        script.src = `lang/${encodeURIComponent(language)}.js` + '?v=049b1c07de614ea6';
+        script.src = `lang/${encodeURIComponent(language)}.js` + '?v=1d749647b7841674';
         script.addEventListener('error', loadCore);
         script.addEventListener('load', () => {
             const loaded = self.veltraneLanguage;
@@ -1098,7 +1107,7 @@
             return;
         }
         const script = document.createElement('script');
-        script.src = 'veltrane-core.js?v=049b1c07de614ea6';
+        script.src = 'veltrane-core.js?v=1d749647b7841674';
         script.addEventListener('error', () => coreFailed(sayCoreMissing()));
         script.addEventListener('load', () => {
             if (typeof window.VeltraneCore !== 'function') {
