@@ -152,8 +152,9 @@
 
     // What the values say: each bar's words, each preview's colour and words, the warnings.
     // `repaint` says which previews take their new colour.
-    function describe(repaint) {
-        const said = json('vt_describe', readControls());
+    const describe = (repaint) => showDescription(json('vt_describe', readControls()), repaint);
+
+    function showDescription(said, repaint) {
         bars.forEach((bar, i) => {
             bar.setAttribute('aria-valuetext', said.bars[i]);
             bar.title = said.bars[i];
@@ -975,8 +976,17 @@
     function coreArrived(module) {
         core = module;
         if (catalogue) text('vt_use_language', JSON.stringify(catalogue));
-        words = json('vt_page_words');
-        if (catalogue) translatePage();
+        showWords(json('vt_page_words'));
+        edits.forEach(fitEdit);
+        describe([...movedBeforeCore]);
+        document.body.dataset.core = 'ready';
+        performance.mark('veltrane-core');
+    }
+
+    // The words the page shows: the language file's as soon as it has loaded, which are the
+    // core's for the language, and the core's when it comes. In English the HTML has them too.
+    function showWords(said) {
+        words = said;
         document.title = words.caption;
         $('Caption').textContent = words.caption;
         $('DoneCaption').textContent = words.done_caption;
@@ -995,16 +1005,6 @@
             command.textContent = words[['open', 'card', 'make'][i]];
         });
         $('ForgetCard').textContent = words.forget;
-        edits.forEach(fitEdit);
-        describe([...movedBeforeCore]);
-        document.body.dataset.core = 'ready';
-        performance.mark('veltrane-core');
-    }
-
-    // The page's own texts in the language, from the core's words. In English the page's HTML
-    // says them already.
-    function translatePage() {
-        document.documentElement.lang = language.replace('@', '-x-');
         words.labels.forEach((label, i) => {
             $(`Label${i + 1}`).textContent = label;
         });
@@ -1020,6 +1020,15 @@
             ok.textContent = words.ok;
         });
         $('Language').setAttribute('aria-label', words.language);
+    }
+
+    // The language's file has loaded: the page speaks it from now on, its core or not.
+    function speak(loaded) {
+        catalogue = loaded;
+        document.documentElement.lang = language.replace('@', '-x-');
+        showWords(loaded.page.words);
+        // The start values' words, unless a bar has moved since.
+        if (movedBeforeCore.size === 0) showDescription(loaded.page.start, []);
         fitPreviews();
         window.addEventListener('resize', fitPreviews);
     }
@@ -1082,44 +1091,40 @@
         else run(() => showError(message));
     }
 
-    // The language's file first, if the page speaks another: a script, which file:// allows.
-    // Without it the page stays English.
-    function loadLanguage() {
-        if (!language) {
-            loadCore();
-            return;
-        }
-        const script = document.createElement('script');
-        script.src = `lang/${encodeURIComponent(language)}.js` + '?v=1d749647b7841674';
-        script.addEventListener('error', loadCore);
-        script.addEventListener('load', () => {
-            const loaded = self.veltraneLanguage;
-            if (loaded && loaded.language === language) catalogue = loaded;
-            loadCore();
+    // A script beside the page, which file:// allows; settled once it has run or failed.
+    const loadScript = (src) =>
+        new Promise((resolve, reject) => {
+            const script = document.createElement('script');
+            script.src = src;
+            script.addEventListener('load', resolve);
+            script.addEventListener('error', reject);
+            document.head.append(script);
         });
-        document.head.append(script);
+
+    // The language's file, if the page speaks another; without it the page stays English. It
+    // loads beside the core, and the core waits for it: the core speaks it too.
+    function loadLanguage() {
+        if (!language) return Promise.resolve();
+        return loadScript(`lang/${encodeURIComponent(language)}.js` + '?v=445c38a797e3467b').then(
+            () => {
+                const loaded = self.veltraneLanguage;
+                if (loaded?.language === language && loaded.page) speak(loaded);
+            },
+            () => {},
+        );
     }
 
     // The core compiles in the background while the page is already in use.
-    function loadCore() {
+    function loadCore(languageLoaded) {
+        const failed = (say) => languageLoaded.then(() => coreFailed(say()));
         if (typeof WebAssembly !== 'object') {
-            coreFailed(sayNoWebAssembly());
+            failed(sayNoWebAssembly);
             return;
         }
-        const script = document.createElement('script');
-        script.src = 'veltrane-core.js?v=1d749647b7841674';
-        script.addEventListener('error', () => coreFailed(sayCoreMissing()));
-        script.addEventListener('load', () => {
-            if (typeof window.VeltraneCore !== 'function') {
-                coreFailed(sayCoreMissing());
-                return;
-            }
-            window
-                .VeltraneCore()
-                .then(coreArrived)
-                .catch(() => coreFailed(sayCoreMissing()));
-        });
-        document.head.append(script);
+        loadScript('veltrane-core.js?v=445c38a797e3467b')
+            .then(() => window.VeltraneCore())
+            .then((module) => languageLoaded.then(() => coreArrived(module)))
+            .catch(() => failed(sayCoreMissing));
     }
 
     // Served over https (or from this computer), the page can be installed as an app and keeps
@@ -1154,6 +1159,6 @@
     edits[0].focus();
     document.body.dataset.ready = 'true';
     performance.mark('veltrane-ready');
-    loadLanguage();
+    loadCore(loadLanguage());
     offerInstalling();
 })();

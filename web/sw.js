@@ -5,7 +5,7 @@
 // whole when it is installed and dropped with it, so that no page runs with another's files.
 'use strict';
 
-const version = '?v=1d749647b7841674';
+const version = '?v=445c38a797e3467b';
 const kept = `veltrane${version}`;
 
 self.addEventListener('install', (event) => {

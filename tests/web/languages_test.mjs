@@ -2,12 +2,28 @@
 // The page in another language: in the pseudo-language, whose every message is 40 % longer and
 // accented, no text is cut, no control lies over another that English keeps apart, and nothing
 // on the page or for screen readers is English, which would be a sentence that bypassed the
-// catalogue; on a phone and at desktop width. The language chosen by hand is remembered.
-import { check, expect, expectEqual, openWindow, pageUrl, topic } from './harness.mjs';
+// catalogue; on a phone and at desktop width. The language chosen by hand is remembered; the
+// page speaks it before its core has loaded and when the core fails.
+import {
+    check,
+    closeBox,
+    copyWithoutCore,
+    expect,
+    expectEqual,
+    fileUrl,
+    openBox,
+    openWindow,
+    pageUrl,
+    patience,
+    sayings,
+    topic,
+    withHeldCore,
+} from './harness.mjs';
 
 // The page in the pseudo-language, as its address asks, and in English.
 const inPseudo = `${pageUrl}?language=${encodeURIComponent('en@pseudo')}`;
 const inEnglish = `${pageUrl}?language=`;
+const inGerman = `${pageUrl}?language=de`;
 const screens = [
     {
         name: '360 px phone',
@@ -154,5 +170,42 @@ topic('languages', () => {
             await page.close();
         },
         { skip: 'Firefox keeps nothing for a page from file://' },
+    );
+
+    check(
+        'the language before the core has loaded, and when it fails, as with the core',
+        async () => {
+            const page = await openWindow({ url: inGerman });
+            const withCore = await textsOf(page);
+            await page.close();
+            await withHeldCore(async (url) => {
+                const held = await openWindow({ url: `${url}?language=de`, until: 'controls' });
+                await held.waitForFunction(() => document.documentElement.lang === 'de', patience);
+                expectEqual(
+                    await held.evaluate(() => document.body.dataset.core ?? ''),
+                    '',
+                    'no core yet',
+                );
+                expectEqual(await textsOf(held), withCore, 'before the core');
+                await held.close();
+            });
+            const failed = await openWindow({
+                url: `${fileUrl(copyWithoutCore('without-core'))}?language=de`,
+                until: 'failed',
+                quiet: true,
+            });
+            const failure = await failed.evaluate(
+                (english) => self.veltraneLanguage.messages[english][0],
+                sayings.coreMissing,
+            );
+            expectEqual((await openBox(failed)).text, failure, 'the failure in the language');
+            await closeBox(failed);
+            expectEqual(
+                (await textsOf(failed)).filter((text) => text !== failure),
+                withCore,
+                'after the core failed',
+            );
+            await failed.close();
+        },
     );
 });
