@@ -37,11 +37,18 @@
     // translations in lang/LANGUAGE.js beside the page.
     const languages = ['de', 'es', 'fr', 'it', 'ko'];
     const chosenKey = 'veltrane-language';
+    // Of a tag in any case and either separator (de, DE, de-CH, de_DE), the language the page
+    // speaks: with the region where it has that, else without; '' for English, null for none.
+    function spoken(tag) {
+        const [base, region = ''] = String(tag).toLowerCase().split(/[-_]/);
+        const named = [`${base}_${region.toUpperCase()}`, base].find((l) => languages.includes(l));
+        return named ?? (base === 'en' ? '' : null);
+    }
     // A language asked for in the page's address (?language=de), or chosen by hand before ('' for
-    // English), over the browser's.
+    // English), over the browser's. The address may name a file the list lacks (en@pseudo).
     function wantedLanguage() {
         const asked = new URLSearchParams(location.search).get('language');
-        if (asked !== null) return asked;
+        if (asked !== null) return spoken(asked) ?? asked;
         let chosen = null;
         try {
             chosen = localStorage.getItem(chosenKey);
@@ -50,9 +57,8 @@
         }
         if (chosen !== null) return chosen;
         for (const tag of navigator.languages || [navigator.language]) {
-            const base = String(tag).toLowerCase().split('-')[0];
-            if (base === 'en') return '';
-            if (languages.includes(base)) return base;
+            const named = spoken(tag);
+            if (named !== null) return named;
         }
         return '';
     }
@@ -1105,7 +1111,7 @@
     // loads beside the core, and the core waits for it: the core speaks it too.
     function loadLanguage() {
         if (!language) return Promise.resolve();
-        return loadScript(`lang/${encodeURIComponent(language)}.js` + '?v=445c38a797e3467b').then(
+        return loadScript(`lang/${encodeURIComponent(language)}.js` + '?v=f202848879da57f2').then(
             () => {
                 const loaded = self.veltraneLanguage;
                 if (loaded?.language === language && loaded.page) speak(loaded);
@@ -1121,7 +1127,7 @@
             failed(sayNoWebAssembly);
             return;
         }
-        loadScript('veltrane-core.js?v=445c38a797e3467b')
+        loadScript('veltrane-core.js?v=f202848879da57f2')
             .then(() => window.VeltraneCore())
             .then((module) => languageLoaded.then(() => coreArrived(module)))
             .catch(() => failed(sayCoreMissing));

@@ -5,7 +5,7 @@
 // whole when it is installed and dropped with it, so that no page runs with another's files.
 'use strict';
 
-const version = '?v=445c38a797e3467b';
+const version = '?v=f202848879da57f2';
 const kept = `veltrane${version}`;
 
 self.addEventListener('install', (event) => {

@@ -2,20 +2,27 @@
 // The page in another language: in the pseudo-language, whose every message is 40 % longer and
 // accented, no text is cut, no control lies over another that English keeps apart, and nothing
 // on the page or for screen readers is English, which would be a sentence that bypassed the
-// catalogue; on a phone and at desktop width. The language chosen by hand is remembered; the
-// page speaks it before its core has loaded and when the core fails.
+// catalogue; on a phone and at desktop width. The language chosen by hand is remembered and goes
+// over the browser's; a language is found however it is named, and from its region; the page
+// speaks it before its core has loaded and when the core fails; counts take the language's
+// plural rule.
 import {
+    browser,
+    cardLineBecomes,
     check,
     closeBox,
     copyWithoutCore,
+    dropFolder,
     expect,
     expectEqual,
     fileUrl,
     openBox,
     openWindow,
+    pageDir,
     pageUrl,
     patience,
     sayings,
+    serve,
     topic,
     withHeldCore,
 } from './harness.mjs';
@@ -93,6 +100,28 @@ function englishWords(text) {
         .split(/\s+/)
         .filter((word) => !/[0-9./\\@%]/.test(word) && !word.startsWith('-'))
         .filter((word) => /[A-Za-z]{3}/.test(word));
+}
+
+// A browser whose languages are `tags`, as the page's script sees them.
+const preferring = (tags) =>
+    `Object.defineProperty(Navigator.prototype, 'languages', { get: () => ${JSON.stringify(tags)} });` +
+    `Object.defineProperty(Navigator.prototype, 'language', { get: () => ${JSON.stringify(tags[0])} });`;
+
+// Which language a page speaks: its own language, and its button's words.
+const spoken = (page) =>
+    page.evaluate(() => [
+        document.documentElement.lang,
+        document.getElementById('Button1').textContent,
+    ]);
+
+// What a page opened so says once its core is there, in a browser that remembers no choice.
+async function spokenBy(options) {
+    const context = await (await browser()).createBrowserContext();
+    try {
+        return await spoken(await openWindow({ ...options, context }));
+    } finally {
+        await context.close();
+    }
 }
 
 topic('languages', () => {
@@ -173,6 +202,57 @@ topic('languages', () => {
     );
 
     check(
+        'a language however it is named, from its region, and the browsers in their order',
+        async () => {
+            const german = await spokenBy({ url: inGerman });
+            const english = await spokenBy({ url: inEnglish });
+            expectEqual(german[0], 'de', 'German asked for by its name');
+            for (const [what, options, said] of [
+                ['?language=DE', { url: `${pageUrl}?language=DE` }, german],
+                ['?language=de-DE', { url: `${pageUrl}?language=de-DE` }, german],
+                ['?language=de_DE', { url: `${pageUrl}?language=de_DE` }, german],
+                ['a Swiss German browser', { before: preferring(['de-CH']) }, german],
+                [
+                    'a browser in Portuguese, then Austrian German',
+                    { before: preferring(['pt-BR', 'de-AT']) },
+                    german,
+                ],
+                [
+                    'a browser in British English, then German',
+                    { before: preferring(['en-GB', 'de']) },
+                    english,
+                ],
+            ])
+                expectEqual(await spokenBy(options), said, what);
+        },
+    );
+
+    // Served, so that Firefox keeps the choice too.
+    check("the language chosen by hand goes over the browser's on the next visit", async () => {
+        const german = await spokenBy({ url: inGerman });
+        const english = await spokenBy({ url: inEnglish });
+        const served = await serve(pageDir);
+        const context = await (await browser()).createBrowserContext();
+        try {
+            const page = await openWindow({
+                url: served.url,
+                context,
+                before: preferring(['de-DE']),
+            });
+            expectEqual(await spoken(page), german, "the browser's language");
+            await Promise.all([page.waitForNavigation(), page.select('#Language', '')]);
+            await page.waitForSelector('body[data-core="ready"]', patience);
+            await page.reload();
+            await page.waitForSelector('body[data-core="ready"]', patience);
+            expectEqual(await spoken(page), english, 'English chosen by hand, after a reload');
+            await page.close();
+        } finally {
+            await context.close();
+            await served.close();
+        }
+    });
+
+    check(
         'the language before the core has loaded, and when it fails, as with the core',
         async () => {
             const page = await openWindow({ url: inGerman });
@@ -208,4 +288,26 @@ topic('languages', () => {
             await failed.close();
         },
     );
+
+    check("counts by the language's rule: French says 0 and 1 in the singular", async () => {
+        const page = await openWindow({ url: `${pageUrl}?language=fr` });
+        const language = await page.evaluate(() => self.veltraneLanguage);
+        expectEqual(language.plural_forms, 'nplurals=2; plural=(n > 1);', "French's rule");
+        const forms = language.messages['Card: %1$s, %2$s file'];
+        for (const [files, form] of [
+            [0, 0],
+            [1, 0],
+            [2, 1],
+        ]) {
+            const tree = Object.fromEntries(
+                Array.from({ length: files }, (_, i) => [`jeu${i}.fxe`, [i]]),
+            );
+            await dropFolder(page, 'carte', tree);
+            await cardLineBecomes(
+                page,
+                forms[form].replace('%1$s', 'carte').replace('%2$s', String(files)),
+            );
+        }
+        await page.close();
+    });
 });
