@@ -1111,7 +1111,7 @@
     // loads beside the core, and the core waits for it: the core speaks it too.
     function loadLanguage() {
         if (!language) return Promise.resolve();
-        return loadScript(`lang/${encodeURIComponent(language)}.js` + '?v=f202848879da57f2').then(
+        return loadScript(`lang/${encodeURIComponent(language)}.js` + '?v=aac0bb68ab449e62').then(
             () => {
                 const loaded = self.veltraneLanguage;
                 if (loaded?.language === language && loaded.page) speak(loaded);
@@ -1127,7 +1127,7 @@
             failed(sayNoWebAssembly);
             return;
         }
-        loadScript('veltrane-core.js?v=f202848879da57f2')
+        loadScript('veltrane-core.js?v=aac0bb68ab449e62')
             .then(() => window.VeltraneCore())
             .then((module) => languageLoaded.then(() => coreArrived(module)))
             .catch(() => failed(sayCoreMissing));
@@ -1147,6 +1147,12 @@
                 // Without it the page works as before, online.
             });
         });
+        // The worker keeps the page's language for offline use, in its own version: the one
+        // that serves the page now, and one that takes over (the first, or an update).
+        const keep = () => navigator.serviceWorker.controller?.postMessage({ language });
+        if (!language) return;
+        keep();
+        navigator.serviceWorker.addEventListener('controllerchange', keep);
     }
 
     edits.forEach(setUpEdit);

@@ -628,6 +628,25 @@ export async function withHeldCore(body) {
     }
 }
 
+// The page served, to a browser context of its own that remembers nothing of other checks.
+export async function servedFresh(body) {
+    const served = await serve(pageDir);
+    const context = await (await browser()).createBrowserContext();
+    try {
+        await body(served, context);
+    } finally {
+        await context.close();
+        await served.close();
+    }
+}
+
+// The language a page speaks, and its button's words.
+export const spoken = (page) =>
+    page.evaluate(() => [
+        document.documentElement.lang,
+        document.getElementById('Button1').textContent,
+    ]);
+
 // The page's folder copied without its core.
 export function copyWithoutCore(name) {
     const copy = join(scratch, name);

@@ -18,11 +18,11 @@ import {
     fileUrl,
     openBox,
     openWindow,
-    pageDir,
     pageUrl,
     patience,
     sayings,
-    serve,
+    servedFresh,
+    spoken,
     topic,
     withHeldCore,
 } from './harness.mjs';
@@ -106,13 +106,6 @@ function englishWords(text) {
 const preferring = (tags) =>
     `Object.defineProperty(Navigator.prototype, 'languages', { get: () => ${JSON.stringify(tags)} });` +
     `Object.defineProperty(Navigator.prototype, 'language', { get: () => ${JSON.stringify(tags[0])} });`;
-
-// Which language a page speaks: its own language, and its button's words.
-const spoken = (page) =>
-    page.evaluate(() => [
-        document.documentElement.lang,
-        document.getElementById('Button1').textContent,
-    ]);
 
 // What a page opened so says once its core is there, in a browser that remembers no choice.
 async function spokenBy(options) {
@@ -231,9 +224,7 @@ topic('languages', () => {
     check("the language chosen by hand goes over the browser's on the next visit", async () => {
         const german = await spokenBy({ url: inGerman });
         const english = await spokenBy({ url: inEnglish });
-        const served = await serve(pageDir);
-        const context = await (await browser()).createBrowserContext();
-        try {
+        await servedFresh(async (served, context) => {
             const page = await openWindow({
                 url: served.url,
                 context,
@@ -246,10 +237,7 @@ topic('languages', () => {
             await page.waitForSelector('body[data-core="ready"]', patience);
             expectEqual(await spoken(page), english, 'English chosen by hand, after a reload');
             await page.close();
-        } finally {
-            await context.close();
-            await served.close();
-        }
+        });
     });
 
     check(
