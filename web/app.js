@@ -1111,7 +1111,7 @@
     // loads beside the core, and the core waits for it: the core speaks it too.
     function loadLanguage() {
         if (!language) return Promise.resolve();
-        return loadScript(`lang/${encodeURIComponent(language)}.js` + '?v=aac0bb68ab449e62').then(
+        return loadScript(`lang/${encodeURIComponent(language)}.js` + '?v=80b08b7fe0c5f0e9').then(
             () => {
                 const loaded = self.veltraneLanguage;
                 if (loaded?.language === language && loaded.page) speak(loaded);
@@ -1127,7 +1127,7 @@
             failed(sayNoWebAssembly);
             return;
         }
-        loadScript('veltrane-core.js?v=aac0bb68ab449e62')
+        loadScript('veltrane-core.js?v=80b08b7fe0c5f0e9')
             .then(() => window.VeltraneCore())
             .then((module) => languageLoaded.then(() => coreArrived(module)))
             .catch(() => failed(sayCoreMissing));

@@ -6,7 +6,7 @@
 // with it, the languages the pages it serves speak.
 'use strict';
 
-const version = '?v=aac0bb68ab449e62';
+const version = '?v=80b08b7fe0c5f0e9';
 const kept = `veltrane${version}`;
 
 self.addEventListener('install', (event) => {

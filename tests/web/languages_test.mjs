@@ -5,7 +5,7 @@
 // catalogue; on a phone and at desktop width. The language chosen by hand is remembered and goes
 // over the browser's; a language is found however it is named, and from its region; the page
 // speaks it before its core has loaded and when the core fails; counts take the language's
-// plural rule.
+// plural rule; Korean is drawn in Hangul and broken between words.
 import {
     browser,
     cardLineBecomes,
@@ -31,6 +31,7 @@ import {
 const inPseudo = `${pageUrl}?language=${encodeURIComponent('en@pseudo')}`;
 const inEnglish = `${pageUrl}?language=`;
 const inGerman = `${pageUrl}?language=de`;
+const inKorean = `${pageUrl}?language=ko`;
 const screens = [
     {
         name: '360 px phone',
@@ -117,6 +118,16 @@ async function spokenBy(options) {
     }
 }
 
+// The colours too close to read: white text on the white background, which the core warns of.
+const whiteOnWhite = (page) =>
+    page.evaluate(() => {
+        for (const id of ['ScrollBar1', 'ScrollBar2', 'ScrollBar3']) {
+            const bar = document.getElementById(id);
+            bar.value = '31';
+            bar.dispatchEvent(new Event('input', { bubbles: true }));
+        }
+    });
+
 topic('languages', () => {
     check('the pseudo-language: nothing cut, over another or English', async () => {
         for (const screen of screens) {
@@ -159,13 +170,7 @@ topic('languages', () => {
     check("the core's sentences come in the language too", async () => {
         const page = await openWindow({ url: inPseudo });
         // A warning the core makes: white text on white, too close to read.
-        await page.evaluate(() => {
-            for (const id of ['ScrollBar1', 'ScrollBar2', 'ScrollBar3']) {
-                const bar = document.getElementById(id);
-                bar.value = '31';
-                bar.dispatchEvent(new Event('input', { bubbles: true }));
-            }
-        });
+        await whiteOnWhite(page);
         await page.waitForFunction(() => !document.getElementById('ContrastWarning').hidden);
         const warning = await page.$eval('#ContrastWarning', (e) => e.textContent);
         expect(/^\[.*\]/.test(warning), `the warning in the pseudo-language: ${warning}`);
@@ -296,6 +301,106 @@ topic('languages', () => {
                 forms[form].replace('%1$s', 'carte').replace('%2$s', String(files)),
             );
         }
+        await page.close();
+    });
+
+    check('Korean is drawn in Hangul, not in boxes', async () => {
+        const page = await openWindow({ url: inKorean });
+        // Each Hangul syllable of the labels, and a code point no font has, drawn alone in the
+        // labels' font: boxes would all be alike, and alike to the one drawn for the code point.
+        const drawn = await page.evaluate(() => {
+            const style = getComputedStyle(document.getElementById('Label1'));
+            const canvas = document.createElement('canvas');
+            canvas.width = 48;
+            canvas.height = 48;
+            const context = canvas.getContext('2d', { willReadFrequently: true });
+            context.font = `${style.fontWeight} 32px ${style.fontFamily}`;
+            const draw = (character) => {
+                context.clearRect(0, 0, 48, 48);
+                context.fillText(character, 4, 36);
+                return context.getImageData(0, 0, 48, 48).data.join();
+            };
+            const texts = [...document.querySelectorAll('.label, legend, .button')].map(
+                (e) => e.textContent,
+            );
+            const syllables = [...new Set(texts.join('').match(/\p{Script=Hangul}/gu))];
+            const none = draw('\u0378');
+            const glyphs = syllables.map(draw);
+            return {
+                syllables: syllables.length,
+                shapes: new Set(glyphs).size,
+                boxes: glyphs.filter((glyph) => glyph === none).length,
+            };
+        });
+        expect(drawn.syllables > 10, `Hangul on the page: ${JSON.stringify(drawn)}`);
+        expectEqual(drawn.boxes, 0, 'syllables drawn as the box of a missing glyph');
+        expectEqual(drawn.shapes, drawn.syllables, 'syllables drawn alike');
+        await page.close();
+    });
+
+    check(
+        "Hangul in a font the page's style names, Latin text in the font it had",
+        async () => {
+            const page = await openWindow({ url: inKorean });
+            const session = await page.createCDPSession();
+            await session.send('DOM.enable');
+            await session.send('CSS.enable');
+            const { root } = await session.send('DOM.getDocument');
+            const fontsOf = async (selector) => {
+                const { nodeId } = await session.send('DOM.querySelector', {
+                    nodeId: root.nodeId,
+                    selector,
+                });
+                const { fonts } = await session.send('CSS.getPlatformFontsForNode', { nodeId });
+                return fonts.map((font) => font.familyName);
+            };
+            const stack = await page.evaluate(() =>
+                getComputedStyle(document.documentElement)
+                    .fontFamily.split(',')
+                    .map((name) => name.trim().replace(/^["']|["']$/g, '')),
+            );
+            // The button says boot.ini in Latin letters, the rest in Hangul.
+            const button = await fontsOf('#Button1');
+            expectEqual(
+                button.filter((font) => !stack.includes(font)),
+                [],
+                `fonts the page does not name, of ${JSON.stringify(stack)}`,
+            );
+            expect(button.length === 2 && button[0] === stack[0], `the button in ${button}`);
+            expectEqual(await fontsOf('#Caption'), [stack[0]], 'the Latin caption');
+            await session.detach();
+            await page.close();
+        },
+        { chromiumOnly: true },
+    );
+
+    check('Korean lines of the colour warning break between words', async () => {
+        const page = await openWindow({ url: inKorean });
+        await whiteOnWhite(page);
+        await page.waitForFunction(() => !document.getElementById('ContrastWarning').hidden);
+        // Where each line starts, by the top of each character.
+        const lines = await page.$eval('#ContrastWarning', (box) => {
+            const text = box.firstChild;
+            const range = document.createRange();
+            const starts = [];
+            let top = null;
+            for (let i = 0; i < text.length; ++i) {
+                range.setStart(text, i);
+                range.setEnd(text, i + 1);
+                const rect = range.getClientRects()[0];
+                if (!rect || rect.width === 0) continue;
+                if (top !== null && rect.top > top + 1) starts.push(i);
+                top = rect.top;
+            }
+            return starts.map((i) => text.data.slice(Math.max(0, i - 2), i + 2));
+        });
+        expect(lines.length >= 2, `the warning in several lines: ${lines}`);
+        const hangul = /\p{Script=Hangul}/u;
+        expectEqual(
+            lines.filter((around) => hangul.test(around[1]) && hangul.test(around[2])),
+            [],
+            'lines broken inside a word',
+        );
         await page.close();
     });
 });
