@@ -53,7 +53,7 @@ int CodeOf(const FileFacts& facts) {
         return InOutCodeFor(facts.osError);
     case FileProblem::Damaged:
         return facts.cause ? CodeOf(*facts.cause) : io_code::DeviceFailure;
-    case FileProblem::Described:
+    case FileProblem::StoppedByBrowser:
         return io_code::DeviceFailure;
     case FileProblem::ReplacedMeanwhile:
     case FileProblem::ChangedMeanwhile:

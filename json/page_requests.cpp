@@ -51,13 +51,16 @@ RadioGroupRequest RadioGroupRequestFromJson(std::string_view json) {
     return group;
 }
 
-WriteFailureRequest WriteFailureRequestFromJson(std::string_view json) {
+FileFailureRequest FileFailureRequestFromJson(std::string_view json) {
     const rapidjson::Document d = ParsedObject(json);
-    WriteFailureRequest failure;
-    if (d.HasMember("message") && d["message"].IsString())
-        failure.message = TextOf(d["message"]);
+    FileFailureRequest failure;
     failure.name = TextMember(d, "name");
     failure.file = TextMember(d, "file");
+    if (d.HasMember("reading")) {
+        if (!d["reading"].IsBool())
+            throw RequestError("reading", "true or false");
+        failure.reading = d["reading"].GetBool();
+    }
     return failure;
 }
 

@@ -37,11 +37,18 @@
     // translations in lang/LANGUAGE.js beside the page.
     const languages = ['de', 'es', 'fr', 'it', 'ko'];
     const chosenKey = 'veltrane-language';
+    // Of a tag in any case and either separator (de, DE, de-CH, de_DE), the language the page
+    // speaks: with the region where it has that, else without; '' for English, null for none.
+    function spoken(tag) {
+        const [base, region = ''] = String(tag).toLowerCase().split(/[-_]/);
+        const named = [`${base}_${region.toUpperCase()}`, base].find((l) => languages.includes(l));
+        return named ?? (base === 'en' ? '' : null);
+    }
     // A language asked for in the page's address (?language=de), or chosen by hand before ('' for
-    // English), over the browser's.
+    // English), over the browser's. The address may name a file the list lacks (en@pseudo).
     function wantedLanguage() {
         const asked = new URLSearchParams(location.search).get('language');
-        if (asked !== null) return asked;
+        if (asked !== null) return spoken(asked) ?? asked;
         let chosen = null;
         try {
             chosen = localStorage.getItem(chosenKey);
@@ -50,9 +57,8 @@
         }
         if (chosen !== null) return chosen;
         for (const tag of navigator.languages || [navigator.language]) {
-            const base = String(tag).toLowerCase().split('-')[0];
-            if (base === 'en') return '';
-            if (languages.includes(base)) return base;
+            const named = spoken(tag);
+            if (named !== null) return named;
         }
         return '';
     }
@@ -152,8 +158,9 @@
 
     // What the values say: each bar's words, each preview's colour and words, the warnings.
     // `repaint` says which previews take their new colour.
-    function describe(repaint) {
-        const said = json('vt_describe', readControls());
+    const describe = (repaint) => showDescription(json('vt_describe', readControls()), repaint);
+
+    function showDescription(said, repaint) {
         bars.forEach((bar, i) => {
             bar.setAttribute('aria-valuetext', said.bars[i]);
             bar.title = said.bars[i];
@@ -368,9 +375,10 @@
 
     // --- Make boot.ini --------------------------------------------------------------------
 
-    // A refused save, by the name of the browser's exception, in the window's words.
-    const writeError = (error, file) =>
-        json('vt_write_error', { name: error.name, file, message: error.message || '' }).message;
+    // A file the browser would not read or write, by the name of its exception, in the window's
+    // words: the browser's own are English, whatever the page speaks.
+    const fileError = (error, file, reading = false) =>
+        json('vt_file_error', { name: String(error?.name), file, reading }).message;
 
     async function saveWithPicker(bytes) {
         let handle;
@@ -393,7 +401,7 @@
             await writable.write(bytes);
             await writable.close();
         } catch (error) {
-            await showError(writeError(error, handle.name));
+            await showError(fileError(error, handle.name));
             return false;
         }
         return true;
@@ -420,7 +428,7 @@
             try {
                 if (!(await saveWithPicker(bytes))) return;
             } catch (error) {
-                await showError(writeError(error, 'boot.ini'));
+                await showError(fileError(error, 'boot.ini'));
                 return;
             }
         } else {
@@ -431,8 +439,16 @@
 
     // --- Opening a boot.ini -------------------------------------------------------------
 
-    async function openFile(file) {
-        const read = readBootIni(new Uint8Array(await file.arrayBuffer()), file.name);
+    // `file` may be a promise of the File, as a card's entry gives it.
+    async function openFile(file, name = file.name) {
+        let bytes;
+        try {
+            bytes = new Uint8Array(await (await file).arrayBuffer());
+        } catch (error) {
+            await showError(fileError(error, name, true));
+            return;
+        }
+        const read = readBootIni(bytes, name);
         if (read.error) {
             await showError(read.error.message);
             return;
@@ -520,9 +536,9 @@
             let folder;
             try {
                 folder = await window.showDirectoryPicker();
-            } catch (error) {
-                if (error.name === 'AbortError') return; // cancelled: nothing changes
-                throw error;
+            } catch {
+                // Cancelled, or refused: the browser says itself why it refuses a folder.
+                return;
             }
             await useCard(fromHandle(folder));
         });
@@ -926,7 +942,7 @@
             if (inside) bootIni = childKey(gp32.name, inside.name);
         }
         card = gp32Folder ? null : current;
-        if (bootIni) await openFile(await current.entries.get(bootIni).file());
+        if (bootIni) await openFile(current.entries.get(bootIni).file(), bootIni.split('/').pop());
         else checkCard(); // opening a file checks the paths it shows
         if (gp32Folder) {
             await showBox($('NoticeBox'), words.gp32_folder);
@@ -966,8 +982,17 @@
     function coreArrived(module) {
         core = module;
         if (catalogue) text('vt_use_language', JSON.stringify(catalogue));
-        words = json('vt_page_words');
-        if (catalogue) translatePage();
+        showWords(json('vt_page_words'));
+        edits.forEach(fitEdit);
+        describe([...movedBeforeCore]);
+        document.body.dataset.core = 'ready';
+        performance.mark('veltrane-core');
+    }
+
+    // The words the page shows: the language file's as soon as it has loaded, which are the
+    // core's for the language, and the core's when it comes. In English the HTML has them too.
+    function showWords(said) {
+        words = said;
         document.title = words.caption;
         $('Caption').textContent = words.caption;
         $('DoneCaption').textContent = words.done_caption;
@@ -986,16 +1011,6 @@
             command.textContent = words[['open', 'card', 'make'][i]];
         });
         $('ForgetCard').textContent = words.forget;
-        edits.forEach(fitEdit);
-        describe([...movedBeforeCore]);
-        document.body.dataset.core = 'ready';
-        performance.mark('veltrane-core');
-    }
-
-    // The page's own texts in the language, from the core's words. In English the page's HTML
-    // says them already.
-    function translatePage() {
-        document.documentElement.lang = language.replace('@', '-x-');
         words.labels.forEach((label, i) => {
             $(`Label${i + 1}`).textContent = label;
         });
@@ -1011,6 +1026,15 @@
             ok.textContent = words.ok;
         });
         $('Language').setAttribute('aria-label', words.language);
+    }
+
+    // The language's file has loaded: the page speaks it from now on, its core or not.
+    function speak(loaded) {
+        catalogue = loaded;
+        document.documentElement.lang = language.replace('@', '-x-');
+        showWords(loaded.page.words);
+        // The start values' words, unless a bar has moved since.
+        if (movedBeforeCore.size === 0) showDescription(loaded.page.start, []);
         fitPreviews();
         window.addEventListener('resize', fitPreviews);
     }
@@ -1073,44 +1097,40 @@
         else run(() => showError(message));
     }
 
-    // The language's file first, if the page speaks another: a script, which file:// allows.
-    // Without it the page stays English.
-    function loadLanguage() {
-        if (!language) {
-            loadCore();
-            return;
-        }
-        const script = document.createElement('script');
-        script.src = `lang/${encodeURIComponent(language)}.js` + '?v=9f98da095885ffea';
-        script.addEventListener('error', loadCore);
-        script.addEventListener('load', () => {
-            const loaded = self.veltraneLanguage;
-            if (loaded && loaded.language === language) catalogue = loaded;
-            loadCore();
+    // A script beside the page, which file:// allows; settled once it has run or failed.
+    const loadScript = (src) =>
+        new Promise((resolve, reject) => {
+            const script = document.createElement('script');
+            script.src = src;
+            script.addEventListener('load', resolve);
+            script.addEventListener('error', reject);
+            document.head.append(script);
         });
-        document.head.append(script);
+
+    // The language's file, if the page speaks another; without it the page stays English. It
+    // loads beside the core, and the core waits for it: the core speaks it too.
+    function loadLanguage() {
+        if (!language) return Promise.resolve();
+        return loadScript(`lang/${encodeURIComponent(language)}.js` + '?v=574a4f0e56c13a31').then(
+            () => {
+                const loaded = self.veltraneLanguage;
+                if (loaded?.language === language && loaded.page) speak(loaded);
+            },
+            () => {},
+        );
     }
 
     // The core compiles in the background while the page is already in use.
-    function loadCore() {
+    function loadCore(languageLoaded) {
+        const failed = (say) => languageLoaded.then(() => coreFailed(say()));
         if (typeof WebAssembly !== 'object') {
-            coreFailed(sayNoWebAssembly());
+            failed(sayNoWebAssembly);
             return;
         }
-        const script = document.createElement('script');
-        script.src = 'veltrane-core.js?v=9f98da095885ffea';
-        script.addEventListener('error', () => coreFailed(sayCoreMissing()));
-        script.addEventListener('load', () => {
-            if (typeof window.VeltraneCore !== 'function') {
-                coreFailed(sayCoreMissing());
-                return;
-            }
-            window
-                .VeltraneCore()
-                .then(coreArrived)
-                .catch(() => coreFailed(sayCoreMissing()));
-        });
-        document.head.append(script);
+        loadScript('veltrane-core.js?v=574a4f0e56c13a31')
+            .then(() => window.VeltraneCore())
+            .then((module) => languageLoaded.then(() => coreArrived(module)))
+            .catch(() => failed(sayCoreMissing));
     }
 
     // Served over https (or from this computer), the page can be installed as an app and keeps
@@ -1127,6 +1147,12 @@
                 // Without it the page works as before, online.
             });
         });
+        // The worker keeps the page's language for offline use, in its own version: the one
+        // that serves the page now, and one that takes over (the first, or an update).
+        const keep = () => navigator.serviceWorker.controller?.postMessage({ language });
+        if (!language) return;
+        keep();
+        navigator.serviceWorker.addEventListener('controllerchange', keep);
     }
 
     edits.forEach(setUpEdit);
@@ -1145,6 +1171,6 @@
     edits[0].focus();
     document.body.dataset.ready = 'true';
     performance.mark('veltrane-ready');
-    loadLanguage();
+    loadCore(loadLanguage());
     offerInstalling();
 })();

@@ -2,10 +2,11 @@
 // Keeps the page working offline once it has been opened over https (or from this computer):
 // every answer comes from the network while there is one, past any HTTP cache, and from the copy
 // kept of it when there is none. The copy is of one version, the one this worker carries, kept
-// whole when it is installed and dropped with it, so that no page runs with another's files.
+// whole when it is installed and dropped with it, so that no page runs with another's files;
+// with it, the languages the pages it serves speak.
 'use strict';
 
-const version = '?v=9f98da095885ffea';
+const version = '?v=574a4f0e56c13a31';
 const kept = `veltrane${version}`;
 
 self.addEventListener('install', (event) => {
@@ -35,28 +36,37 @@ self.addEventListener('activate', (event) =>
     ),
 );
 
+// A page tells the worker its language: its file is kept in this version, so that the page
+// offline speaks as it did online. Keeping every language at install would fetch what most
+// never use.
+self.addEventListener('message', (event) => {
+    const language = event.data?.language;
+    if (typeof language !== 'string' || !language) return;
+    const file = `lang/${encodeURIComponent(language)}.js${version}`;
+    event.waitUntil(
+        caches
+            .open(kept)
+            .then(async (cache) => {
+                if (!(await cache.match(file)))
+                    await cache.add(new Request(file, { cache: 'no-cache' }));
+            })
+            .catch(() => {
+                // Offline, or no such language: the page speaks it again when it is online.
+            }),
+    );
+});
+
 self.addEventListener('fetch', (event) => {
     const request = event.request;
     if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-    // A language's file is kept once the page has used it, so that the page offline speaks as
-    // it did online; keeping every language at install would fetch what most never use.
-    const language = new URL(request.url).pathname.includes('/lang/');
     event.respondWith(
-        fetch(request, { cache: 'no-cache' })
-            .then((response) => {
-                if (language && response.ok) {
-                    const copy = response.clone();
-                    event.waitUntil(caches.open(kept).then((cache) => cache.put(request, copy)));
-                }
-                return response;
-            })
-            .catch(() =>
-                caches
-                    .open(kept)
-                    .then((cache) =>
-                        cache.match(request, { ignoreSearch: request.mode === 'navigate' }),
-                    )
-                    .then((response) => response || Promise.reject(new Error('offline'))),
-            ),
+        fetch(request, { cache: 'no-cache' }).catch(() =>
+            caches
+                .open(kept)
+                .then((cache) =>
+                    cache.match(request, { ignoreSearch: request.mode === 'navigate' }),
+                )
+                .then((response) => response || Promise.reject(new Error('offline'))),
+        ),
     );
 });

@@ -65,8 +65,8 @@ EMSCRIPTEN_KEEPALIVE const char* vt_arrange(const char* group) {
     return Result(veltrane::page::Arrange(group));
 }
 
-EMSCRIPTEN_KEEPALIVE const char* vt_write_error(const char* failure) {
-    return Result(veltrane::page::WriteError(failure));
+EMSCRIPTEN_KEEPALIVE const char* vt_file_error(const char* failure) {
+    return Result(veltrane::page::FileFailure(failure));
 }
 
 EMSCRIPTEN_KEEPALIVE const char* vt_card_check(const char* request) {

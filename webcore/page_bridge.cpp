@@ -55,27 +55,35 @@ void Preview(Writer& w, const ColorChannels& color) {
     w.EndObject();
 }
 
-// A failure of the browser's file access, by its DOMException's name, as the facts of the
-// failure the same step would be on a disk.
-FileFacts BrowserFailure(const std::string& name, const std::string& file,
-                         const std::string& message) {
-    const auto system = [&file](int osError, FileStep step) {
-        return FileFacts{
-            .problem = FileProblem::SystemError, .step = step, .osError = osError, .file = file};
+// A file the browser would not read or write, by its DOMException's name, as the facts the
+// same failure would be on a disk. A name the page cannot tell a cause by (AbortError, or one
+// a browser adds) is the browser stopping the step: its own message is English, whatever the
+// page speaks.
+FileFacts BrowserFailure(const FileFailureRequest& failure) {
+    const FileStep open = failure.reading ? FileStep::OpenForReading : FileStep::OpenForWriting;
+    const FileStep use = failure.reading ? FileStep::Read : FileStep::Write;
+    const auto system = [&failure](int osError, FileStep step) {
+        return FileFacts{.problem = FileProblem::SystemError,
+                         .step = step,
+                         .osError = osError,
+                         .file = failure.file};
     };
-    if (name == "NotAllowedError" || name == "SecurityError" ||
-        name == "NoModificationAllowedError")
-        return system(EACCES, FileStep::OpenForWriting);
-    if (name == "QuotaExceededError")
-        return system(ENOSPC, FileStep::Write);
+    const std::string& name = failure.name;
+    if (name == "NotAllowedError" || name == "SecurityError")
+        return system(EACCES, open);
+    // Said when a file's permissions changed since it was chosen.
+    if (name == "NotReadableError")
+        return system(EACCES, use);
     if (name == "NotFoundError")
-        return system(ENOENT, FileStep::OpenForWriting);
-    if (name == "InvalidStateError")
-        return system(EBUSY, FileStep::Write); // changed or locked meanwhile
-    return {.problem = FileProblem::Described,
-            .step = FileStep::Write,
-            .file = file,
-            .detail = message.empty() ? name : message};
+        return system(ENOENT, open);
+    if (name == "TypeMismatchError")
+        return system(EISDIR, open);
+    if (name == "QuotaExceededError")
+        return system(ENOSPC, use);
+    // Changed or locked meanwhile; a lock another writer holds.
+    if (name == "InvalidStateError" || name == "NoModificationAllowedError")
+        return system(EBUSY, use);
+    return {.problem = FileProblem::StoppedByBrowser, .step = use, .file = failure.file};
 }
 
 // A folder as the page names it in its listings: the card's names from the root, joined by '/'
@@ -325,10 +333,9 @@ std::string Arrange(std::string_view group) {
     }
 }
 
-std::string WriteError(std::string_view failure) {
+std::string FileFailure(std::string_view failure) {
     try {
-        const WriteFailureRequest f = WriteFailureRequestFromJson(failure);
-        return ErrorJson(FileError(BrowserFailure(f.name, f.file, f.message)));
+        return ErrorJson(FileError(BrowserFailure(FileFailureRequestFromJson(failure))));
     } catch (const Error& error) {
         return ErrorReply(error);
     }

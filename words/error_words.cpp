@@ -347,8 +347,9 @@ std::string Reason(const FileFacts& facts) {
                     {facts.cause ? Reason(*facts.cause) : say("rewriting %1$s failed"),
                      SystemErrorText(facts.osError), file,
                      facts.keptIn.empty() ? SystemErrorText(facts.keepError) : facts.keptIn});
-    case FileProblem::Described:
-        return While(facts.detail, facts.step, file);
+    case FileProblem::StoppedByBrowser:
+        // TRANSLATORS: %1$s is what was being done: "writing boot.ini".
+        return Fill("the browser stopped %1$s", {Doing(facts.step, file)});
     case FileProblem::Unchangeable:
         if (facts.ofFolder)
             // TRANSLATORS: %2$s is the file attribute that marks it: immutable or append-only.

@@ -77,6 +77,11 @@ export const sayings = {
         'Veltrane needs JavaScript to make boot.ini: turn it on for this page. Until then its controls only show the start values.',
 };
 
+// What a browser says of a failure in words of its own, in English whatever the page speaks:
+// they must never reach the user.
+export const browsersWords =
+    'A requested file or directory could not be found at the time an operation was processed.';
+
 // --- Checks on Node's test runner ------------------------------------------------------------
 
 export function expect(condition, message) {
@@ -205,7 +210,8 @@ async function closeBrowser() {
 // said ('failed'), or only its own controls wired ('controls'). `before` runs in the page before
 // its own script. With `picker`, the File System Access API's save picker is a stand-in that
 // keeps what is written, as a card would ('denied', 'full' and 'cancelled' fail as a browser
-// does); without it the page downloads. A page expected to fail keeps its complaints out of the
+// does, and the name of another DOMException fails the write with it); without it the page
+// downloads. A page expected to fail keeps its complaints out of the
 // console check (`quiet`).
 export async function openWindow({
     picker = true,
@@ -227,38 +233,47 @@ export async function openWindow({
         page.on('pageerror', (error) => seen.errors.push(error.message));
     }
     if (before) await page.evaluateOnNewDocument(before);
-    await page.evaluateOnNewDocument((withPicker) => {
-        if (!withPicker) {
-            delete window.showSaveFilePicker;
-            window.showSaveFilePicker = undefined;
-            return;
-        }
-        // What it throws is kept, for the words the page should find for it.
-        const failure = (message, name) => {
-            window.pickerFailure = { name, message };
-            return new DOMException(message, name);
-        };
-        window.showSaveFilePicker = async (choice) => {
-            window.pickerOptions = choice;
-            if (withPicker === 'cancelled')
-                throw failure('The user aborted a request.', 'AbortError');
-            return {
-                name: 'boot.ini',
-                createWritable: async () => {
-                    if (withPicker === 'denied')
-                        throw failure('The request is not allowed.', 'NotAllowedError');
-                    return {
-                        write: async (data) => {
-                            if (withPicker === 'full')
-                                throw failure('The quota has been exceeded.', 'QuotaExceededError');
-                            window.saved = Array.from(new Uint8Array(data));
-                        },
-                        close: async () => {},
-                    };
-                },
+    await page.evaluateOnNewDocument(
+        (withPicker, browsersWords) => {
+            if (!withPicker) {
+                delete window.showSaveFilePicker;
+                window.showSaveFilePicker = undefined;
+                return;
+            }
+            // What it throws is kept, for the words the page should find for it.
+            const failure = (message, name) => {
+                window.pickerFailure = { name, message };
+                return new DOMException(message, name);
             };
-        };
-    }, picker);
+            window.showSaveFilePicker = async (choice) => {
+                window.pickerOptions = choice;
+                if (withPicker === 'cancelled')
+                    throw failure('The user aborted a request.', 'AbortError');
+                return {
+                    name: 'boot.ini',
+                    createWritable: async () => {
+                        if (withPicker === 'denied')
+                            throw failure('The request is not allowed.', 'NotAllowedError');
+                        return {
+                            write: async (data) => {
+                                if (withPicker === 'full')
+                                    throw failure(
+                                        'The quota has been exceeded.',
+                                        'QuotaExceededError',
+                                    );
+                                if (withPicker.endsWith?.('Error'))
+                                    throw failure(browsersWords, withPicker);
+                                window.saved = Array.from(new Uint8Array(data));
+                            },
+                            close: async () => {},
+                        };
+                    },
+                };
+            };
+        },
+        picker,
+        browsersWords,
+    );
     // Until the page's own controls only: its load event would wait for the core.
     await page.goto(url, { waitUntil: until === 'controls' ? 'domcontentloaded' : 'load' });
     await page.waitForSelector(
@@ -270,11 +285,14 @@ export async function openWindow({
 
 // --- The core, asked as the page asks it --------------------------------------------------------
 
-// A function of the page's core by name, JSON in and JSON out; in a page that holds the core.
+// A function of the page's core by name, JSON in and JSON out, in the page's language; in a page
+// that holds the core.
 export function askCore(page, name, request) {
     return page.evaluate(
         async (name, json) => {
             const core = await VeltraneCore();
+            const language = JSON.stringify(self.veltraneLanguage ?? null);
+            core.ccall('vt_use_language', 'string', ['string'], [language]);
             const args = json === null ? [] : [json];
             return JSON.parse(
                 core.ccall(
@@ -298,11 +316,14 @@ export function wordsOf(page) {
     return pageWords.get(page);
 }
 
-// What the core's reader makes of a file: {configuration, notice}, or {error} with its message.
+// What the core's reader makes of a file: {configuration, notice}, or {error} with its message,
+// in the page's language.
 export function readWithCore(page, bytes, file) {
     return page.evaluate(
         async (bytes, file) => {
             const core = await VeltraneCore();
+            const language = JSON.stringify(self.veltraneLanguage ?? null);
+            core.ccall('vt_use_language', 'string', ['string'], [language]);
             const at = core._malloc(Math.max(bytes.length, 1));
             core.HEAPU8.set(bytes, at);
             return JSON.parse(
@@ -607,6 +628,25 @@ export async function withHeldCore(body) {
     }
 }
 
+// The page served, to a browser context of its own that remembers nothing of other checks.
+export async function servedFresh(body) {
+    const served = await serve(pageDir);
+    const context = await (await browser()).createBrowserContext();
+    try {
+        await body(served, context);
+    } finally {
+        await context.close();
+        await served.close();
+    }
+}
+
+// The language a page speaks, and its button's words.
+export const spoken = (page) =>
+    page.evaluate(() => [
+        document.documentElement.lang,
+        document.getElementById('Button1').textContent,
+    ]);
+
 // The page's folder copied without its core.
 export function copyWithoutCore(name) {
     const copy = join(scratch, name);
@@ -697,24 +737,29 @@ export function dropFiles(page, files) {
 }
 
 // Drops a folder: the browser's File System entries of a tree in which an array is a file's
-// bytes, an object a folder and null a folder that cannot be listed; where a real drag cannot be
+// bytes, a text a file the browser will not read (the name of its DOMException), an object a
+// folder and null a folder that cannot be listed; where a real drag cannot be
 // made (Firefox's driver has none), or a folder that cannot be listed is wanted. Folders are read
 // a batch of two entries at a time, as browsers do with larger ones; window.listed counts the
 // listings.
 export function dropFolder(page, name, tree) {
     return page.evaluate(
-        (name, treeJson) => {
+        (name, treeJson, browsersWords) => {
             // As text: the tree's names may be any, even those of an object's own methods.
             const tree = JSON.parse(treeJson);
             window.listed = Object.create(null);
             const entry = (entryName, value, path) => {
-                if (Array.isArray(value)) {
+                if (Array.isArray(value) || typeof value === 'string') {
                     return {
                         name: entryName,
                         isFile: true,
                         isDirectory: false,
-                        file: (success) =>
-                            setTimeout(() => success(new File([new Uint8Array(value)], entryName))),
+                        file: (success, failure) =>
+                            setTimeout(() =>
+                                typeof value === 'string'
+                                    ? failure(new DOMException(browsersWords, value))
+                                    : success(new File([new Uint8Array(value)], entryName)),
+                            ),
                     };
                 }
                 return {
@@ -762,6 +807,7 @@ export function dropFolder(page, name, tree) {
         },
         name,
         JSON.stringify(tree),
+        browsersWords,
     );
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Installing, offline and updates: served, the page is installable and works offline once
 // opened; from disk it fetches nothing for installing; an update behind an ordinary web server
-// runs whole after one reload.
+// runs whole after one reload. In another language it comes up offline in it, after one visit
+// and after an update.
 import { execFileSync } from 'node:child_process';
 import { appendFileSync, cpSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -10,6 +11,7 @@ import {
     check,
     expect,
     expectEqual,
+    firefox,
     makeBootIni,
     oddCase,
     openWindow,
@@ -19,15 +21,17 @@ import {
     requestsSeen,
     scratch,
     serve,
+    servedFresh,
     setControls,
+    spoken,
     topic,
 } from './harness.mjs';
 
 // The page behind an ordinary web server: Last-Modified, and no Cache-Control, so that browsers
 // keep each file as long as their heuristics say. Then a new version is published, each of its
 // files marked, with the versions the build gives them; one reload must run it whole. With
-// `offline`, the worker's copy must then be that version, whole.
-async function publishUpdate(withWorker, { offline = false } = {}) {
+// `offline`, the worker's copy must then be that version, whole, and the page speak `language`.
+async function publishUpdate(withWorker, { offline = false, language = '' } = {}) {
     const site = join(scratch, `site-${withWorker ? 'worker' : 'plain'}`);
     rmSync(site, { recursive: true, force: true });
     cpSync(pageDir, site, { recursive: true });
@@ -36,7 +40,7 @@ async function publishUpdate(withWorker, { offline = false } = {}) {
     const context = await (await browser()).createBrowserContext();
     try {
         const page = await openWindow({
-            url: served.url,
+            url: language ? `${served.url}?language=${language}` : served.url,
             context,
             before: withWorker
                 ? null
@@ -90,11 +94,14 @@ async function publishUpdate(withWorker, { offline = false } = {}) {
                 patience,
                 `veltrane${version}`,
             );
+            const online = await spoken(page);
+            if (language) await languageKept(page, language);
             await served.close();
             await page.setOfflineMode(true);
             await page.reload();
             await page.waitForSelector('body[data-core="ready"]', patience);
             expectEqual(await release(), whole, 'offline, from the worker');
+            expectEqual(await spoken(page), online, 'the language offline');
         }
         await page.close();
     } finally {
@@ -102,6 +109,23 @@ async function publishUpdate(withWorker, { offline = false } = {}) {
         await served.close();
     }
 }
+
+// Until the worker has kept the language's file, as it has to before the page goes offline.
+const languageKept = (page, language) =>
+    page
+        .waitForFunction(
+            async (file) => {
+                for (const name of await caches.keys())
+                    for (const request of await (await caches.open(name)).keys())
+                        if (new URL(request.url).pathname.endsWith(file)) return true;
+                return false;
+            },
+            patience,
+            `/lang/${language}.js`,
+        )
+        .catch(() => {
+            throw new Error(`the worker never kept lang/${language}.js`);
+        });
 
 topic('installing, offline and updates', () => {
     check(
@@ -198,6 +222,30 @@ topic('installing, offline and updates', () => {
         "an update, offline: the worker's copy is the new version, whole",
         async () => {
             await publishUpdate(true, { offline: true });
+        },
+        { chromiumOnly: true },
+    );
+
+    check('served, in another language: offline after the first visit, it speaks it', async () => {
+        await servedFresh(async (served, context) => {
+            const page = await openWindow({ url: `${served.url}?language=de`, context });
+            const online = await spoken(page);
+            expectEqual(online[0], 'de', 'the language online');
+            await languageKept(page, 'de');
+            // Offline: Chromium says so; Firefox's driver cannot, and finds no server.
+            await served.close();
+            if (!firefox) await page.setOfflineMode(true);
+            await page.reload();
+            await page.waitForSelector('body[data-core="ready"]', patience);
+            expectEqual(await spoken(page), online, 'the language offline');
+            await page.close();
+        });
+    });
+
+    check(
+        'an update, offline, in another language: the new version speaks it',
+        async () => {
+            await publishUpdate(true, { offline: true, language: 'de' });
         },
         { chromiumOnly: true },
     );

@@ -2,12 +2,36 @@
 // The page in another language: in the pseudo-language, whose every message is 40 % longer and
 // accented, no text is cut, no control lies over another that English keeps apart, and nothing
 // on the page or for screen readers is English, which would be a sentence that bypassed the
-// catalogue; on a phone and at desktop width. The language chosen by hand is remembered.
-import { check, expect, expectEqual, openWindow, pageUrl, topic } from './harness.mjs';
+// catalogue; on a phone and at desktop width. The language chosen by hand is remembered and goes
+// over the browser's; a language is found however it is named, and from its region; the page
+// speaks it before its core has loaded and when the core fails; counts take the language's
+// plural rule; Korean is drawn in Hangul and broken between words.
+import {
+    browser,
+    cardLineBecomes,
+    check,
+    closeBox,
+    copyWithoutCore,
+    dropFolder,
+    expect,
+    expectEqual,
+    fileUrl,
+    openBox,
+    openWindow,
+    pageUrl,
+    patience,
+    sayings,
+    servedFresh,
+    spoken,
+    topic,
+    withHeldCore,
+} from './harness.mjs';
 
 // The page in the pseudo-language, as its address asks, and in English.
 const inPseudo = `${pageUrl}?language=${encodeURIComponent('en@pseudo')}`;
 const inEnglish = `${pageUrl}?language=`;
+const inGerman = `${pageUrl}?language=de`;
+const inKorean = `${pageUrl}?language=ko`;
 const screens = [
     {
         name: '360 px phone',
@@ -79,6 +103,31 @@ function englishWords(text) {
         .filter((word) => /[A-Za-z]{3}/.test(word));
 }
 
+// A browser whose languages are `tags`, as the page's script sees them.
+const preferring = (tags) =>
+    `Object.defineProperty(Navigator.prototype, 'languages', { get: () => ${JSON.stringify(tags)} });` +
+    `Object.defineProperty(Navigator.prototype, 'language', { get: () => ${JSON.stringify(tags[0])} });`;
+
+// What a page opened so says once its core is there, in a browser that remembers no choice.
+async function spokenBy(options) {
+    const context = await (await browser()).createBrowserContext();
+    try {
+        return await spoken(await openWindow({ ...options, context }));
+    } finally {
+        await context.close();
+    }
+}
+
+// The colours too close to read: white text on the white background, which the core warns of.
+const whiteOnWhite = (page) =>
+    page.evaluate(() => {
+        for (const id of ['ScrollBar1', 'ScrollBar2', 'ScrollBar3']) {
+            const bar = document.getElementById(id);
+            bar.value = '31';
+            bar.dispatchEvent(new Event('input', { bubbles: true }));
+        }
+    });
+
 topic('languages', () => {
     check('the pseudo-language: nothing cut, over another or English', async () => {
         for (const screen of screens) {
@@ -121,13 +170,7 @@ topic('languages', () => {
     check("the core's sentences come in the language too", async () => {
         const page = await openWindow({ url: inPseudo });
         // A warning the core makes: white text on white, too close to read.
-        await page.evaluate(() => {
-            for (const id of ['ScrollBar1', 'ScrollBar2', 'ScrollBar3']) {
-                const bar = document.getElementById(id);
-                bar.value = '31';
-                bar.dispatchEvent(new Event('input', { bubbles: true }));
-            }
-        });
+        await whiteOnWhite(page);
         await page.waitForFunction(() => !document.getElementById('ContrastWarning').hidden);
         const warning = await page.$eval('#ContrastWarning', (e) => e.textContent);
         expect(/^\[.*\]/.test(warning), `the warning in the pseudo-language: ${warning}`);
@@ -155,4 +198,209 @@ topic('languages', () => {
         },
         { skip: 'Firefox keeps nothing for a page from file://' },
     );
+
+    check(
+        'a language however it is named, from its region, and the browsers in their order',
+        async () => {
+            const german = await spokenBy({ url: inGerman });
+            const english = await spokenBy({ url: inEnglish });
+            expectEqual(german[0], 'de', 'German asked for by its name');
+            for (const [what, options, said] of [
+                ['?language=DE', { url: `${pageUrl}?language=DE` }, german],
+                ['?language=de-DE', { url: `${pageUrl}?language=de-DE` }, german],
+                ['?language=de_DE', { url: `${pageUrl}?language=de_DE` }, german],
+                ['a Swiss German browser', { before: preferring(['de-CH']) }, german],
+                [
+                    'a browser in Portuguese, then Austrian German',
+                    { before: preferring(['pt-BR', 'de-AT']) },
+                    german,
+                ],
+                [
+                    'a browser in British English, then German',
+                    { before: preferring(['en-GB', 'de']) },
+                    english,
+                ],
+            ])
+                expectEqual(await spokenBy(options), said, what);
+        },
+    );
+
+    // Served, so that Firefox keeps the choice too.
+    check("the language chosen by hand goes over the browser's on the next visit", async () => {
+        const german = await spokenBy({ url: inGerman });
+        const english = await spokenBy({ url: inEnglish });
+        await servedFresh(async (served, context) => {
+            const page = await openWindow({
+                url: served.url,
+                context,
+                before: preferring(['de-DE']),
+            });
+            expectEqual(await spoken(page), german, "the browser's language");
+            await Promise.all([page.waitForNavigation(), page.select('#Language', '')]);
+            await page.waitForSelector('body[data-core="ready"]', patience);
+            await page.reload();
+            await page.waitForSelector('body[data-core="ready"]', patience);
+            expectEqual(await spoken(page), english, 'English chosen by hand, after a reload');
+            await page.close();
+        });
+    });
+
+    check(
+        'the language before the core has loaded, and when it fails, as with the core',
+        async () => {
+            const page = await openWindow({ url: inGerman });
+            const withCore = await textsOf(page);
+            await page.close();
+            await withHeldCore(async (url) => {
+                const held = await openWindow({ url: `${url}?language=de`, until: 'controls' });
+                await held.waitForFunction(() => document.documentElement.lang === 'de', patience);
+                expectEqual(
+                    await held.evaluate(() => document.body.dataset.core ?? ''),
+                    '',
+                    'no core yet',
+                );
+                expectEqual(await textsOf(held), withCore, 'before the core');
+                await held.close();
+            });
+            const failed = await openWindow({
+                url: `${fileUrl(copyWithoutCore('without-core'))}?language=de`,
+                until: 'failed',
+                quiet: true,
+            });
+            const failure = await failed.evaluate(
+                (english) => self.veltraneLanguage.messages[english][0],
+                sayings.coreMissing,
+            );
+            expectEqual((await openBox(failed)).text, failure, 'the failure in the language');
+            await closeBox(failed);
+            expectEqual(
+                (await textsOf(failed)).filter((text) => text !== failure),
+                withCore,
+                'after the core failed',
+            );
+            await failed.close();
+        },
+    );
+
+    check("counts by the language's rule: French says 0 and 1 in the singular", async () => {
+        const page = await openWindow({ url: `${pageUrl}?language=fr` });
+        const language = await page.evaluate(() => self.veltraneLanguage);
+        expectEqual(language.plural_forms, 'nplurals=2; plural=(n > 1);', "French's rule");
+        const forms = language.messages['Card: %1$s, %2$s file'];
+        for (const [files, form] of [
+            [0, 0],
+            [1, 0],
+            [2, 1],
+        ]) {
+            const tree = Object.fromEntries(
+                Array.from({ length: files }, (_, i) => [`jeu${i}.fxe`, [i]]),
+            );
+            await dropFolder(page, 'carte', tree);
+            await cardLineBecomes(
+                page,
+                forms[form].replace('%1$s', 'carte').replace('%2$s', String(files)),
+            );
+        }
+        await page.close();
+    });
+
+    check('Korean is drawn in Hangul, not in boxes', async () => {
+        const page = await openWindow({ url: inKorean });
+        // Each Hangul syllable of the labels, and a code point no font has, drawn alone in the
+        // labels' font: boxes would all be alike, and alike to the one drawn for the code point.
+        const drawn = await page.evaluate(() => {
+            const style = getComputedStyle(document.getElementById('Label1'));
+            const canvas = document.createElement('canvas');
+            canvas.width = 48;
+            canvas.height = 48;
+            const context = canvas.getContext('2d', { willReadFrequently: true });
+            context.font = `${style.fontWeight} 32px ${style.fontFamily}`;
+            const draw = (character) => {
+                context.clearRect(0, 0, 48, 48);
+                context.fillText(character, 4, 36);
+                return context.getImageData(0, 0, 48, 48).data.join();
+            };
+            const texts = [...document.querySelectorAll('.label, legend, .button')].map(
+                (e) => e.textContent,
+            );
+            const syllables = [...new Set(texts.join('').match(/\p{Script=Hangul}/gu))];
+            const none = draw('\u0378');
+            const glyphs = syllables.map(draw);
+            return {
+                syllables: syllables.length,
+                shapes: new Set(glyphs).size,
+                boxes: glyphs.filter((glyph) => glyph === none).length,
+            };
+        });
+        expect(drawn.syllables > 10, `Hangul on the page: ${JSON.stringify(drawn)}`);
+        expectEqual(drawn.boxes, 0, 'syllables drawn as the box of a missing glyph');
+        expectEqual(drawn.shapes, drawn.syllables, 'syllables drawn alike');
+        await page.close();
+    });
+
+    check(
+        "Hangul in a font the page's style names, Latin text in the font it had",
+        async () => {
+            const page = await openWindow({ url: inKorean });
+            const session = await page.createCDPSession();
+            await session.send('DOM.enable');
+            await session.send('CSS.enable');
+            const { root } = await session.send('DOM.getDocument');
+            const fontsOf = async (selector) => {
+                const { nodeId } = await session.send('DOM.querySelector', {
+                    nodeId: root.nodeId,
+                    selector,
+                });
+                const { fonts } = await session.send('CSS.getPlatformFontsForNode', { nodeId });
+                return fonts.map((font) => font.familyName);
+            };
+            const stack = await page.evaluate(() =>
+                getComputedStyle(document.documentElement)
+                    .fontFamily.split(',')
+                    .map((name) => name.trim().replace(/^["']|["']$/g, '')),
+            );
+            // The button says boot.ini in Latin letters, the rest in Hangul.
+            const button = await fontsOf('#Button1');
+            expectEqual(
+                button.filter((font) => !stack.includes(font)),
+                [],
+                `fonts the page does not name, of ${JSON.stringify(stack)}`,
+            );
+            expect(button.length === 2 && button[0] === stack[0], `the button in ${button}`);
+            expectEqual(await fontsOf('#Caption'), [stack[0]], 'the Latin caption');
+            await session.detach();
+            await page.close();
+        },
+        { chromiumOnly: true },
+    );
+
+    check('Korean lines of the colour warning break between words', async () => {
+        const page = await openWindow({ url: inKorean });
+        await whiteOnWhite(page);
+        await page.waitForFunction(() => !document.getElementById('ContrastWarning').hidden);
+        // Where each line starts, by the top of each character.
+        const lines = await page.$eval('#ContrastWarning', (box) => {
+            const text = box.firstChild;
+            const range = document.createRange();
+            const starts = [];
+            let top = null;
+            for (let i = 0; i < text.length; ++i) {
+                range.setStart(text, i);
+                range.setEnd(text, i + 1);
+                const rect = range.getClientRects()[0];
+                if (!rect || rect.width === 0) continue;
+                if (top !== null && rect.top > top + 1) starts.push(i);
+                top = rect.top;
+            }
+            return starts.map((i) => text.data.slice(Math.max(0, i - 2), i + 2));
+        });
+        expect(lines.length >= 2, `the warning in several lines: ${lines}`);
+        const hangul = /\p{Script=Hangul}/u;
+        expectEqual(
+            lines.filter((around) => hangul.test(around[1]) && hangul.test(around[2])),
+            [],
+            'lines broken inside a word',
+        );
+        await page.close();
+    });
 });

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Opening a boot.ini: with Ctrl+O, dropped, several files dropped, and from the window's menu by
-// mouse, keyboard and right click; a malformed file and broken texts in the reader's words.
+// mouse, keyboard and right click; a malformed file and broken texts in the reader's words, and
+// a file the browser will not read in the window's.
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
+    askCore,
+    browsersWords,
     cardLineBecomes,
     cardLineFor,
     cardsOnDisk,
@@ -14,6 +17,7 @@ import {
     command,
     defaults,
     dropFiles,
+    dropFolder,
     edit1Becomes,
     expect,
     expectEqual,
@@ -23,6 +27,7 @@ import {
     openBox,
     openWindow,
     openWithCtrlO,
+    pageUrl,
     patience,
     readControls,
     readWithCore,
@@ -230,4 +235,56 @@ topic('opening files', () => {
         }
         await page.close();
     });
+
+    check(
+        "a file the browser will not read: the window's words in the page's language",
+        async () => {
+            const page = await openWindow({ url: `${pageUrl}?language=de` });
+            const names = [
+                'NotFoundError',
+                'NotReadableError',
+                'NotAllowedError',
+                'SecurityError',
+                'AbortError',
+                'EncodingError',
+            ];
+            for (const name of names) {
+                const said = await askCore(page, 'vt_file_error', {
+                    name,
+                    file: 'boot.ini',
+                    reading: true,
+                });
+                const failsWith = async (how, give) => {
+                    await give();
+                    const box = await openBox(page);
+                    expectEqual([box.id, box.text], ['ErrorBox', said.message], `${name}, ${how}`);
+                    expect(
+                        !box.text.includes(browsersWords),
+                        `${name}, ${how}: the browser's words`,
+                    );
+                    await closeBox(page);
+                };
+                // A file dropped, whose bytes the browser then will not give...
+                await failsWith('dropped', async () => {
+                    await page.evaluate(
+                        (name, words) => {
+                            window.readBytes = File.prototype.arrayBuffer;
+                            File.prototype.arrayBuffer = () =>
+                                Promise.reject(new DOMException(words, name));
+                        },
+                        name,
+                        browsersWords,
+                    );
+                    await dropFiles(page, [['boot.ini', defaults.bytes]]);
+                });
+                await page.evaluate(() => {
+                    File.prototype.arrayBuffer = window.readBytes;
+                });
+                // ...and a card's, which the browser will not give as a file.
+                await failsWith('on a card', () => dropFolder(page, 'card', { 'boot.ini': name }));
+            }
+            expectEqual(await readControls(page), valuesOf(defaults), 'nothing changed');
+            await page.close();
+        },
+    );
 });

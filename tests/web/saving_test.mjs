@@ -8,6 +8,7 @@ import {
     check,
     closeBox,
     defaults,
+    expect,
     expectEqual,
     openBox,
     openWindow,
@@ -49,14 +50,15 @@ topic('saving and downloading', () => {
     check(
         "a refused save shows the desktop tool's text; a cancelled one shows nothing",
         async () => {
-            // A full card reaches the page as a quota that is used up.
-            for (const picker of ['denied', 'full']) {
+            // A full card reaches the page as a quota that is used up; a write the browser
+            // stops, or fails for a reason it names only in its own words, is said in ours.
+            for (const picker of ['denied', 'full', 'AbortError', 'NoModificationAllowedError']) {
                 const page = await openWindow({ picker });
                 await page.click('#Button1');
                 const box = await openBox(page);
                 // The desktop tool's words for the same failure, from the core.
                 const failure = await page.evaluate(() => window.pickerFailure);
-                const said = await askCore(page, 'vt_write_error', {
+                const said = await askCore(page, 'vt_file_error', {
                     ...failure,
                     file: 'boot.ini',
                 });
@@ -65,6 +67,7 @@ topic('saving and downloading', () => {
                     ['ErrorBox', 'Veltrane', said.message],
                     `error box, ${picker}`,
                 );
+                expect(!box.text.includes(failure.message), `the browser's words, ${picker}`);
                 await closeBox(page);
                 await page.close();
             }

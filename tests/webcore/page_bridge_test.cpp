@@ -52,34 +52,65 @@ struct FailureCase {
     friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
+// What the browser says of a failure in words of its own, which must never reach the user.
+constexpr char kBrowsersWords[] = "The operation was aborted.";
+
+// A file the browser would not read (or write) for a DOMException of `name`, with the browser's
+// own words beside it.
+std::string Refused(const char* name, bool reading) {
+    return nlohmann::json{
+        {"name", name}, {"file", "boot.ini"}, {"reading", reading}, {"message", kBrowsersWords}}
+        .dump();
+}
+
+FailureCase System(const char* caseName, const char* name, bool reading, int code, int osError,
+                   FileStep step) {
+    return {caseName, Refused(name, reading), "file", code,
+            BoxText(FileError(osError, step, "boot.ini"))};
+}
+
+FailureCase Stopped(const char* caseName, const char* name, bool reading) {
+    return {caseName, Refused(name, reading), "file", 1117,
+            BoxText(FileError({.problem = FileProblem::StoppedByBrowser,
+                               .step = reading ? FileStep::Read : FileStep::Write,
+                               .file = "boot.ini"}))};
+}
+
 class PageFailureTest : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(PageFailureTest, crossesByKindWithTheWindowsWords) {
-    const nlohmann::json reply = nlohmann::json::parse(page::WriteError(GetParam().request));
+    const nlohmann::json reply = nlohmann::json::parse(page::FileFailure(GetParam().request));
     const nlohmann::json error = reply.contains("error") ? reply["error"] : reply;
     EXPECT_EQ(error["kind"], GetParam().kind);
     EXPECT_EQ(error["code"], GetParam().code);
     EXPECT_EQ(error["message"], GetParam().message);
+    EXPECT_EQ(error["message"].get<std::string>().find(kBrowsersWords), std::string::npos);
 }
 
+// Each name the File System Access API and FileReader give, as the facts of the same failure on
+// a disk where the words have them; the others as the browser stopping the step.
 INSTANTIATE_TEST_SUITE_P(
-    Saves, PageFailureTest,
+    Files, PageFailureTest,
     testing::Values(
-        FailureCase{"permissionDenied",
-                    R"({"name": "NotAllowedError", "file": "boot.ini", "message": "no"})", "file",
-                    5, BoxText(FileError(EACCES, FileStep::OpenForWriting, "boot.ini"))},
+        System("denied", "NotAllowedError", false, 5, EACCES, FileStep::OpenForWriting),
+        System("deniedReading", "NotAllowedError", true, 5, EACCES, FileStep::OpenForReading),
+        System("insecure", "SecurityError", false, 5, EACCES, FileStep::OpenForWriting),
+        System("unreadable", "NotReadableError", true, 5, EACCES, FileStep::Read),
+        System("gone", "NotFoundError", true, 2, ENOENT, FileStep::OpenForReading),
+        System("goneWriting", "NotFoundError", false, 2, ENOENT, FileStep::OpenForWriting),
+        System("aFolder", "TypeMismatchError", true, 5, EISDIR, FileStep::OpenForReading),
         // A full card in a browser is a QuotaExceededError: the window would say "Disk full".
-        FailureCase{"cardFull", R"({"name": "QuotaExceededError", "file": "boot.ini"})", "file",
-                    101, BoxText(FileError(ENOSPC, FileStep::Write, "boot.ini"))},
-        FailureCase{"anythingElse",
-                    R"({"name": "UnknownError", "file": "boot.ini", "message": "It broke"})",
-                    "file", 1117,
-                    BoxText(FileError({.problem = FileProblem::Described,
-                                       .step = FileStep::Write,
-                                       .file = "boot.ini",
-                                       .detail = "It broke"}))},
+        System("cardFull", "QuotaExceededError", false, 101, ENOSPC, FileStep::Write),
+        System("changedMeanwhile", "InvalidStateError", false, 32, EBUSY, FileStep::Write),
+        System("locked", "NoModificationAllowedError", false, 32, EBUSY, FileStep::Write),
+        Stopped("aborted", "AbortError", false), Stopped("abortedReading", "AbortError", true),
+        Stopped("anythingElse", "UnknownError", false),
+        FailureCase{"writingWhenNotSaid", R"({"name": "QuotaExceededError", "file": "boot.ini"})",
+                    "file", 101, BoxText(FileError(ENOSPC, FileStep::Write, "boot.ini"))},
         FailureCase{"malformedRequest", R"({"file": "boot.ini"})", "request", 0,
-                    BoxText(RequestError("name", "a text"))}),
+                    BoxText(RequestError("name", "a text"))},
+        FailureCase{"readingNotAFlag", R"({"name": "AbortError", "file": "b", "reading": 1})",
+                    "request", 0, BoxText(RequestError("reading", "true or false"))}),
     [](const auto& info) { return info.param.name; });
 
 TEST(PageBridgeTest, aFileThatIsNoBootIniComesBackAsAFormatError) {

@@ -264,13 +264,11 @@ INSTANTIATE_TEST_SUITE_P(
                     32,
                     "I/O error 32: another program changed /card/boot.ini after it was checked, "
                     "and it is no longer a boot.ini, so it is left as it is"},
-        ProblemCase{"describedByABrowser",
-                    {.problem = FileProblem::Described,
-                     .step = FileStep::Write,
-                     .file = "boot.ini",
-                     .detail = "It broke"},
-                    1117,
-                    "I/O error 1117: It broke while writing boot.ini"}),
+        ProblemCase{
+            "stoppedByABrowser",
+            {.problem = FileProblem::StoppedByBrowser, .step = FileStep::Read, .file = "boot.ini"},
+            1117,
+            "I/O error 1117: the browser stopped reading boot.ini"}),
     [](const auto& info) { return info.param.name; });
 
 // Memory that ran out is said as such, not as the runtime's name for it.

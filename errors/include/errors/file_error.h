@@ -36,7 +36,7 @@ enum class FileProblem {
                           // (the file replaced is left in `keptIn`, after RemoveReplaced)
     Damaged,              // after `cause`, putting the old bytes back failed for `osError`;
                           // they are in `keptIn`, or not, for `keepError`
-    Described,            // a failure at `step` that a browser reported in words of its own
+    StoppedByBrowser,     // the browser stopped `step` for a reason the page cannot name
     Unchangeable,         // `mark` forbids changing `file` (the folder that holds it, when
                           // `ofFolder`), whoever asks
     MountPoint,           // something is mounted at `file`, so no other file can take its name

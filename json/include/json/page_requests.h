@@ -27,13 +27,15 @@ struct RadioGroupRequest {
 };
 RadioGroupRequest RadioGroupRequestFromJson(std::string_view json);
 
-// A save the browser refused: {"name": its DOMException's, "file", "message" (may be left out)}.
-struct WriteFailureRequest {
+// A file the browser would not read or write: {"name": its DOMException's, "file", "reading":
+// true for a read (may be left out for a write)}. The browser's own message is not taken: its
+// words are not ours, nor in the user's language.
+struct FileFailureRequest {
     std::string name;
     std::string file;
-    std::string message;
+    bool reading = false;
 };
-WriteFailureRequest WriteFailureRequestFromJson(std::string_view json);
+FileFailureRequest FileFailureRequestFromJson(std::string_view json);
 
 // The folders of a card the page has listed, each named by the card's names from the root
 // joined by '/' ("" is the root): its entries, or none when it could not be listed.

@@ -45,7 +45,8 @@ std::string CardCheck(std::string_view request);
 // What completes a path being typed, from {"typed", "folders"} as above:
 // {"proposals": [...], "to_list": a folder to list first, or null}.
 std::string CardComplete(std::string_view request);
-// A save the browser refused, by the name of its DOMException: the error as the window says it.
-std::string WriteError(std::string_view failure);
+// A file the browser would not read or write, by the name of its DOMException ({"name", "file",
+// "reading"}): the error as the window says it.
+std::string FileFailure(std::string_view failure);
 
 } // namespace veltrane::page
