@@ -12,6 +12,8 @@
 #include "ui/radio_group.h"
 #include "ui/scroll_bar.h"
 #include "window_fixture.h"
+#include "words/catalogue.h"
+#include "words/language.h"
 #include "words/warning_words.h"
 
 #include <QApplication>
@@ -140,6 +142,7 @@ QRect PartFor(const QString& state) {
         return {190, 60, 390, 240};
     if (state == QLatin1String("balloon"))
         return {0, 0, 340, 120};
+    // "korean": the whole window, its Hangul drawn in the font the README's machine has.
     return {0, 0, 580, 446};
 }
 
@@ -179,7 +182,13 @@ void TestWindowPictures::cleanup() {
 
 QImage TestWindowPictures::Render(const QString& paletteName, const QString& state) {
     QApplication::setPalette(PaletteNamed(paletteName));
+    // The window takes its words as it is made.
+    veltrane::words::UseCatalogue(
+        state == QLatin1String("korean")
+            ? veltrane::words::FindCatalogue({"ko"}, {VELTRANE_LOCALE_DIR})
+            : veltrane::words::Catalogue());
     form = std::make_unique<TForm1>();
+    veltrane::words::UseCatalogue({});
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get()))
         return {};
@@ -207,7 +216,7 @@ void TestWindowPictures::pictures_data() {
     QTest::addColumn<QString>("state");
     for (const char* palette : {"light", "dark"})
         for (const char* state :
-             {"start", "bar-focused", "radio-focused", "warning-mark", "balloon"})
+             {"start", "bar-focused", "radio-focused", "warning-mark", "balloon", "korean"})
             QTest::addRow("%s %s", palette, state)
                 << QString::fromLatin1(palette) << QString::fromLatin1(state);
 }
