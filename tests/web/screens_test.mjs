@@ -160,7 +160,16 @@ topic('screens and phones', () => {
                     '0',
                     `${width} px: the bar after a swipe`,
                 );
-                // A tap still sets it.
+                // A tap still sets it, once the page has come to rest: Chromium takes a tap
+                // on a page still scrolling as the finger that stops it.
+                await page.waitForFunction(
+                    () =>
+                        new Promise((resolve) => {
+                            const y = window.scrollY;
+                            setTimeout(() => resolve(window.scrollY === y), 100);
+                        }),
+                    patience,
+                );
                 const after = await rectOf(page, '#ScrollBar2');
                 await page.touchscreen.tap(after.x + after.width / 2, after.y + after.height / 2);
                 expect(
