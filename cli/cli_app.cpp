@@ -13,6 +13,7 @@
 #include "options/parse_refusal.h"
 #include "words/catalogue.h"
 #include "words/error_words.h"
+#include "words/usage_words.h"
 #include "words/warning_words.h"
 
 #include <CLI/CLI.hpp>
@@ -117,10 +118,10 @@ std::vector<Warning> AllWarnings(const BootConfiguration& c, const CardCheck& ca
 // A --card that is empty or no folder is a mistake of the command line.
 void CheckCardOption(const CLI::App& command, const std::string& card) {
     if (command.count("--card") && card.empty())
-        throw UsageError(Fill("%1$s: the folder name is empty", {"--card"}));
+        throw UsageError(words::FolderNameEmpty("--card"));
     struct stat status {};
     if (!card.empty() && (::stat(card.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)))
-        throw UsageError(Fill("%1$s: %2$s is not a folder", {"--card", card}));
+        throw UsageError(words::NotAFolder("--card", card));
 }
 
 // The command line of `write`, as given: nothing is checked until every option is in.
@@ -217,13 +218,11 @@ std::string ParseRefusal(const CLI::ParseError& error, const CLI::App& app,
         const std::vector<CLI::App*> chosen = app.get_subcommands();
         if (chosen.empty()) {
             if (!app.remaining().empty())
-                return Fill("unknown command %1$s; use write, show or check",
-                            {app.remaining().front()});
-            return Tr("say what to do: write, show or check");
+                return words::UnknownCommand(app.remaining().front());
+            return words::NoCommand();
         }
         const std::string command = chosen.front()->get_name();
-        // TRANSLATORS: %1$s is the command: write, show or check.
-        return Fill("%1$s: the file to %1$s is missing", {command});
+        return words::FileMissing(command);
     }
     return options::ParseRefusal(error, app, args);
 }
@@ -231,7 +230,7 @@ std::string ParseRefusal(const CLI::ParseError& error, const CLI::App& app,
 int RunWrite(const CLI::App& write, WriteRequest& request, std::ostream& err) {
     try {
         if (write.count("--from") && request.from.empty())
-            throw UsageError(Fill("%1$s: the file name is empty", {"--from"}));
+            throw UsageError(words::FileNameEmpty("--from"));
         CheckCardOption(write, request.card);
         CollectChanges(write, request);
     } catch (const UsageError& e) {
@@ -361,17 +360,14 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
             return app.exit(e, out, err);
         } catch (const CLI::ParseError& e) {
             const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
-            Say(err, Fill("%1$s (see --help)", {ParseRefusal(e, app, args)}));
+            Say(err, words::SeeHelp(ParseRefusal(e, app, args)));
             return kExitUsage;
         }
         for (CLI::App* command : {&app, write, show, check}) {
             if (const std::string leftover = options::Leftover(command->remaining());
                 !leftover.empty()) {
-                const std::string said = Fill("%1$s (see --help)", {leftover});
-                // TRANSLATORS: a command (write, show or check), then what is wrong with its
-                // command line.
-                const std::string ofCommand = TrC("command", "%1$s: %2$s");
-                Say(err, command == &app ? said : Format(ofCommand, {command->get_name(), said}));
+                const std::string said = words::SeeHelp(leftover);
+                Say(err, command == &app ? said : words::OfCommand(command->get_name(), said));
                 return kExitUsage;
             }
         }

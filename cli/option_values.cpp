@@ -4,8 +4,7 @@
 #include "format/ansi_code_page.h"
 #include "format/boot_configuration.h"
 #include "format/text_rule.h"
-#include "words/catalogue.h"
-#include "words/text_words.h"
+#include "words/usage_words.h"
 
 #include <charconv>
 #include <optional>
@@ -29,9 +28,7 @@ constexpr int kMax = static_cast<int>(kChannelMax);
 
 [[noreturn]] void Refuse(const std::string& option, const std::string& expected,
                          const std::string& value) {
-    // TRANSLATORS: %1$s is an option such as --boot-default; %2$s, what it takes, stands alone
-    // after its label; %3$s is the value given, as it was given.
-    throw UsageError(words::Fill("%1$s: expected: %2$s; given: '%3$s'", {option, expected, value}));
+    throw UsageError(words::ValueRefused(option, expected, value));
 }
 
 } // namespace
@@ -44,15 +41,7 @@ int ParseChoice(const std::string& option, const std::string& value, int min, in
         return kBootSelector;
     if (const auto entry = WholeNumber(value, first, max))
         return *entry;
-    const std::string range = std::to_string(first) + ".." + std::to_string(max);
-    Refuse(option,
-           // TRANSLATORS: stands alone after "expected:", in its base form (nominative); "menu"
-           // is the value itself, which stays as it is; %1$s is a range such as 1..8.
-           menu ? words::Format(words::TrC("expected", "menu or an entry %1$s"), {range})
-                // TRANSLATORS: stands alone after "expected:", in its base form (nominative);
-                // %1$s is a range such as 1..8.
-                : words::Format(words::TrC("expected", "an entry %1$s"), {range}),
-           value);
+    Refuse(option, words::ExpectedEntry(first, max, menu), value);
 }
 
 int ParseBootDefault(const std::string& option, const std::string& value) {
@@ -78,17 +67,12 @@ ColorChannels ParseColor(const std::string& option, const std::string& value) {
             return {static_cast<unsigned>(*r), static_cast<unsigned>(*g),
                     static_cast<unsigned>(*b)};
     }
-    Refuse(option,
-           // TRANSLATORS: stands alone after "expected:", in its base form (nominative); R,G,B
-           // stays as it is.
-           words::Format(words::TrC("expected", "R,G,B with each of red, green and blue 0..%1$s"),
-                         {std::to_string(kMax)}),
-           value);
+    Refuse(option, words::ExpectedColor(), value);
 }
 
 std::string EncodeText(const std::string& option, const std::string& utf8) {
     if (const auto problem = FindTextProblem(utf8))
-        throw UsageError(words::Fill("%1$s: %2$s", {option, words::DescribeTextProblem(*problem)}));
+        throw UsageError(words::TextRefused(option, *problem));
     return Utf8ToAnsi(utf8);
 }
 

@@ -19,9 +19,4 @@ BootConfiguration DefaultBootConfiguration() {
     return c;
 }
 
-const TextField& TextFieldOf(Field::Kind kind) {
-    return *std::find_if(kTextFields.begin(), kTextFields.end(),
-                         [kind](const TextField& field) { return field.field == kind; });
-}
-
 } // namespace veltrane

@@ -3,6 +3,7 @@
 
 #include "format/boot_ini_bytes.h"
 #include "format/boot_ini_encoding.h"
+#include "format/configuration_fields.h"
 #include "format/text_rule.h"
 
 #include <algorithm>
@@ -14,6 +15,19 @@ namespace {
 
 constexpr char CR = kLineEnd[0];
 constexpr char LF = kLineEnd[1];
+
+// What each field of the table is expected as where it is missing or wrong, in the order of its
+// table; a field without its row does not compile.
+constexpr Expected kLetterExpected[] = {Expected::BootDefaultLetter,
+                                        Expected::SelectionDefaultLetter};
+static_assert(std::size(kLetterExpected) == kChoiceFields.size());
+struct ColorWordExpected {
+    Expected whole, lowBit;
+};
+constexpr ColorWordExpected kColorWordExpected[] = {
+    {Expected::WholeTextColorWord, Expected::TextColorWordLowBit},
+    {Expected::WholeBackgroundColorWord, Expected::BackgroundColorWordLowBit}};
+static_assert(std::size(kColorWordExpected) == kColorFields.size());
 
 // Thrown instead of a format error when the bytes end where a boot.ini would go on.
 struct EndedEarly {};
@@ -30,22 +44,23 @@ public:
     ParsedBootIni Parse() {
         ParsedBootIni result;
         BootConfiguration& c = result.configuration;
-        c.BootDefault = Letter(Expected::BootDefaultLetter, true);
-        c.SelectionDefault = Letter(Expected::SelectionDefaultLetter, false);
+        // In the table's order, which is the file's.
+        for (std::size_t f = 0; f < kChoiceFields.size(); ++f)
+            c.*kChoiceFields[f].value =
+                Letter(kLetterExpected[f], kChoiceFields[f].min == kBootSelector);
         LineEnd();
-        for (std::string& name : c.EntryNames) {
-            name = Text();
-            LineEnd();
-        }
-        for (std::size_t i = 0; i < kUserEntries; ++i) {
-            c.EntryPaths[i] = Text();
-            // The last line end is not always whole.
-            if (i + 1 < kUserEntries)
-                LineEnd();
+        for (std::size_t f = 0; f < kTextFields.size(); ++f) {
+            auto& texts = c.*kTextFields[f].texts;
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+                texts[i] = Text();
+                // The last line end is not always whole.
+                if (f + 1 < kTextFields.size() || i + 1 < texts.size())
+                    LineEnd();
+            }
         }
         result.layout = LastLineEnd();
-        c.TextColor = ColorWord(true);
-        c.BackgroundColor = ColorWord(false);
+        for (std::size_t f = 0; f < kColorFields.size(); ++f)
+            c.*kColorFields[f].color = ColorWord(kColorWordExpected[f]);
         if (pos_ < bytes_.size()) {
             if (bytes_[pos_] != kClosingByte)
                 Fail(Expected::ClosingCarriageReturnOrEnd);
@@ -123,17 +138,17 @@ private:
         return layout;
     }
 
-    ColorChannels ColorWord(bool text) {
+    ColorChannels ColorWord(const ColorWordExpected& expected) {
         if (bytes_.size() - pos_ < 2) {
             // Half a word is a start as long as its low byte could begin one.
             if (prefix_ && (pos_ == bytes_.size() || (bytes_[pos_] & 1)))
                 throw EndedEarly{};
-            Fail(text ? Expected::WholeTextColorWord : Expected::WholeBackgroundColorWord);
+            Fail(expected.whole);
         }
         const auto low = static_cast<unsigned char>(bytes_[pos_]);
         const auto high = static_cast<unsigned char>(bytes_[pos_ + 1]);
         if ((low & 1) == 0)
-            Fail(text ? Expected::TextColorWordLowBit : Expected::BackgroundColorWordLowBit);
+            Fail(expected.lowBit);
         pos_ += 2;
         return ChannelsOfDeviceWord(static_cast<std::uint16_t>(low | (high << 8)));
     }

@@ -2,6 +2,7 @@
 #include "format/text_rule.h"
 
 #include "format/ansi_code_page.h"
+#include "format/configuration_fields.h"
 
 #include <algorithm>
 
@@ -93,13 +94,12 @@ std::optional<TextProblem> FindTextProblemInBytes(std::string_view ansi) {
 
 std::vector<BrokenText> BrokenTexts(const BootConfiguration& c) {
     std::vector<BrokenText> broken;
-    for (const bool names : {true, false}) {
-        const auto& texts = names ? c.EntryNames : c.EntryPaths;
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            const int entry = static_cast<int>(i + 1);
+    for (const TextField& field : kTextFields) {
+        const auto& texts = c.*field.texts;
+        for (std::size_t i = 0; i < texts.size(); ++i)
             if (const auto problem = FindTextProblemInBytes(texts[i]))
-                broken.push_back({names ? NameOf(entry) : PathOf(entry), *problem});
-        }
+                broken.push_back(
+                    {{.kind = field.field, .entry = static_cast<int>(i + 1)}, *problem});
     }
     return broken;
 }

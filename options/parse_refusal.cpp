@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "options/parse_refusal.h"
 
-#include "words/catalogue.h"
+#include "words/usage_words.h"
 
 #include <algorithm>
 
@@ -75,15 +75,13 @@ std::string ParseRefusal(const CLI::ParseError& error, const CLI::App& app,
                          const std::vector<std::string>& args) {
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
         if (const std::string option = LackingValue(app, args); !option.empty())
-            return words::Fill("%1$s needs a value", {option});
+            return words::NeedsAValue(option);
     }
     if (dynamic_cast<const CLI::ConversionError*>(&error)) {
         if (const auto [flag, value] = FlagWithBadValue(app, args); !flag.empty())
-            // TRANSLATORS: %1$s is an option such as --force, %2$s the value given to it;
-            // "yes" and "no" are the values themselves, which stay as they are.
-            return words::Fill("%1$s takes no value, or yes or no; not '%2$s'", {flag, value});
+            return words::FlagTakesNoValue(flag, value);
     }
-    return words::Tr("the command line could not be read");
+    return words::CommandLineUnreadable();
 }
 
 std::string Leftover(std::vector<std::string> extras) {
@@ -93,8 +91,8 @@ std::string Leftover(std::vector<std::string> extras) {
         return {};
     const std::string& first = extras.front();
     if (LooksLikeOption(first))
-        return words::Fill("unknown option %1$s", {first});
-    return words::Fill("unexpected argument %1$s", {first});
+        return words::UnknownOption(first);
+    return words::UnexpectedArgument(first);
 }
 
 } // namespace veltrane::options

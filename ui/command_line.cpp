@@ -4,6 +4,7 @@
 #include "options/help_formatter.h"
 #include "options/parse_refusal.h"
 #include "words/catalogue.h"
+#include "words/usage_words.h"
 
 #include <CLI/CLI.hpp>
 #include <veltrane/config.h>
@@ -77,11 +78,9 @@ Invocation ParseArguments(const std::vector<std::string>& args) {
     if (!unknown.empty())
         return Refused(options::Leftover(unknown));
     if (line.app.count("--card") && line.card.empty())
-        return Refused(words::Fill("%1$s: the folder name is empty", {"--card"}));
+        return Refused(words::FolderNameEmpty("--card"));
     if (files > 1)
-        return Refused(words::Format(
-            words::TrN("one file at most, not %1$s", "one file at most, not %1$s", files),
-            {std::to_string(files)}));
+        return Refused(words::OneFileAtMost(files));
     return {Invocation::Action::Run, line.file, {}, line.card};
 }
 

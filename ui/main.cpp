@@ -8,6 +8,7 @@
 #include "ui/translation.h"
 #include "words/catalogue.h"
 #include "words/error_words.h"
+#include "words/usage_words.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -59,8 +60,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const Invocation invocation = veltrane::ui::ParseArguments(Arguments(argc, argv));
     if (invocation.action == Invocation::Action::Error) {
-        const std::string line =
-            veltrane::words::Fill("veltrane: %1$s (see --help)", {invocation.message}) + "\n";
+        const std::string line = "veltrane: " + veltrane::words::SeeHelp(invocation.message) + "\n";
         std::fputs(line.c_str(), stderr);
         return 2;
     }

@@ -6,7 +6,7 @@
 // with it, the languages the pages it serves speak.
 'use strict';
 
-const version = '?v=574a4f0e56c13a31';
+const version = '?v=e3e4291b9912a908';
 const kept = `veltrane${version}`;
 
 self.addEventListener('install', (event) => {

@@ -187,10 +187,10 @@ std::string PageWords() {
         w.EndArray();
         w.Key("edits");
         w.StartArray();
-        for (const bool names : {true, false})
+        // In the order of the edits: each text field's, entry by entry.
+        for (const TextField& field : kTextFields)
             for (std::size_t i = 1; i <= kUserEntries; ++i)
-                w.String(words::EditName(names ? NameOf(static_cast<int>(i))
-                                               : PathOf(static_cast<int>(i))));
+                w.String(words::EditName({.kind = field.field, .entry = static_cast<int>(i)}));
         w.EndArray();
         // The window's own texts, in the order of the page's controls.
         const auto list = [&w](const char* key, std::initializer_list<const char*> texts) {

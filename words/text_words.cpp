@@ -2,9 +2,11 @@
 #include "words/text_words.h"
 
 #include "format/ansi_code_page.h"
+#include "format/configuration_fields.h"
 #include "words/catalogue.h"
 
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 namespace veltrane::words {
@@ -91,13 +93,19 @@ std::string FittingNotice(const TextFitting& changes) {
     return notice;
 }
 
+namespace {
+// Each text field as a sentence names it, in the order of its table; a field without its row
+// does not compile.
+constexpr const char* kTextFieldNames[] = {N_("the name of entry %1$s"),
+                                           N_("the path of entry %1$s")};
+static_assert(std::size(kTextFieldNames) == kTextFields.size());
+} // namespace
+
 std::string FieldName(const Field& field) {
-    const std::string entry = std::to_string(field.entry);
     switch (field.kind) {
     case Field::Kind::EntryName:
-        return Fill("the name of entry %1$s", {entry});
     case Field::Kind::EntryPath:
-        return Fill("the path of entry %1$s", {entry});
+        return Fill(kTextFieldNames[TextFieldIndex(field.kind)], {std::to_string(field.entry)});
     case Field::Kind::Colors:
         return Tr("the text and background colours");
     case Field::Kind::Card:

@@ -2,7 +2,10 @@
 #include "words/value_words.h"
 
 #include "format/boot_configuration.h"
+#include "format/configuration_fields.h"
 #include "words/catalogue.h"
+
+#include <iterator>
 
 namespace veltrane::words {
 
@@ -36,11 +39,15 @@ std::string PositionInGroup(int index, int count) {
     return Fill("%1$s of %2$s", {std::to_string(index + 1), std::to_string(count)});
 }
 
+namespace {
+// Each text field's edit, as screen readers name it, in the order of its table; a field without
+// its row does not compile.
+constexpr const char* kEditNames[] = {N_("Name of entry %1$s"), N_("Path of entry %1$s")};
+static_assert(std::size(kEditNames) == kTextFields.size());
+} // namespace
+
 std::string EditName(const Field& field) {
-    const std::string entry = std::to_string(field.entry);
-    return Fill(field.kind == Field::Kind::EntryName ? N_("Name of entry %1$s")
-                                                     : N_("Path of entry %1$s"),
-                {entry});
+    return Fill(kEditNames[TextFieldIndex(field.kind)], {std::to_string(field.entry)});
 }
 
 std::string BarValue(Channel channel, unsigned value) {

@@ -2,6 +2,7 @@
 // Runs the real veltrane-cli: exit status, the line on stderr, and the bytes it wrote.
 #include "child_process.h"
 #include "cli/option_values.h"
+#include "cli/terminal_text.h"
 #include "cli_runner.h"
 #include "errors/file_error.h"
 #include "format/boot_configuration.h"
@@ -12,6 +13,7 @@
 #include "test_files.h"
 #include "words/error_words.h"
 #include "words/text_words.h"
+#include "words/usage_words.h"
 #include "words/warning_words.h"
 
 #include <cctype>
@@ -68,9 +70,14 @@ BootConfiguration UndefinedInPath4() {
     return c;
 }
 
+// A line of veltrane-cli's on standard error, as it escapes what it did not write itself.
+std::string Said(const std::string& message) {
+    return "veltrane-cli: " + cli::Escaped(message);
+}
+
 // What veltrane-cli says of a name or path given on its command line that breaks the rule.
 std::string OptionRefusal(const std::string& option, const std::string& text) {
-    return "veltrane-cli: " + option + ": " + words::DescribeTextProblem(*FindTextProblem(text));
+    return Said(words::TextRefused(option, *FindTextProblem(text)));
 }
 
 // The start values with the text in yellow.
@@ -236,48 +243,47 @@ INSTANTIATE_TEST_SUITE_P(
     BadInput, CliTest,
     testing::Values(
         CliCase{"bootDefaultOutOfRange", Write({"--boot-default", "9"}), 2,
-                "veltrane-cli: --boot-default: expected: menu or an entry 1..8; given: '9'",
+                Said(words::ValueRefused("--boot-default", words::ExpectedEntry(1, 8, true), "9")),
                 std::nullopt},
         CliCase{"bootDefaultZero", Write({"--boot-default", "0"}), 2,
-                "veltrane-cli: --boot-default: expected: menu or an entry 1..8; given: '0'",
+                Said(words::ValueRefused("--boot-default", words::ExpectedEntry(1, 8, true), "0")),
                 std::nullopt},
         CliCase{"selectionDefaultMenu", Write({"--selection-default", "menu"}), 2,
-                "veltrane-cli: --selection-default: expected: an entry 1..8; given: 'menu'",
+                Said(words::ValueRefused("--selection-default", words::ExpectedEntry(1, 8, false),
+                                         "menu")),
                 std::nullopt},
         CliCase{"colourChannelTooLarge", Write({"--text-color", "32,0,0"}), 2,
-                "veltrane-cli: --text-color: expected: R,G,B with each of red, green and blue "
-                "0..31; given: '32,0,0'",
+                Said(words::ValueRefused("--text-color", words::ExpectedColor(), "32,0,0")),
                 std::nullopt},
         CliCase{"colourTooFewChannels", Write({"--background-color", "1,2"}), 2,
-                "veltrane-cli: --background-color: expected: R,G,B with each of red, green and "
-                "blue 0..31; given: '1,2'",
+                Said(words::ValueRefused("--background-color", words::ExpectedColor(), "1,2")),
                 std::nullopt},
         CliCase{"colourNegative", Write({"--text-color=-1,0,0"}), 2,
-                "veltrane-cli: --text-color: expected: R,G,B with each of red, green and blue "
-                "0..31; given: '-1,0,0'",
+                Said(words::ValueRefused("--text-color", words::ExpectedColor(), "-1,0,0")),
                 std::nullopt},
         // Texts: only what Windows-1252 has, no control characters, and valid UTF-8.
         CliCase{"notInTheCodePage", Write({"--name1", "\u03a9mega"}), 2,
-                "veltrane-cli: --name1: the character \u03a9 (U+03A9) is not in Windows-1252",
-                std::nullopt},
+                OptionRefusal("--name1", "\u03a9mega"), std::nullopt},
         CliCase{"chineseCharacter", Write({"--path2", "a\u4e2d"}), 2,
-                "veltrane-cli: --path2: the character \u4e2d (U+4E2D) is not in Windows-1252",
-                std::nullopt},
+                OptionRefusal("--path2", "a\u4e2d"), std::nullopt},
         CliCase{"invisibleFormatMarkNotEchoed", Write({"--name3", "ab\u202ecd"}), 2,
-                "veltrane-cli: --name3: the character (U+202E) is not in Windows-1252",
-                std::nullopt},
+                OptionRefusal("--name3", "ab\u202ecd"), std::nullopt},
         CliCase{"notUtf8",
                 Write({"--name1", "\xC9"
                                   "clair"}),
-                2, "veltrane-cli: --name1: the byte 0xC9 is not UTF-8", std::nullopt},
+                2,
+                OptionRefusal("--name1", "\xC9"
+                                         "clair"),
+                std::nullopt},
         CliCase{"cutUtf8Sequence",
                 Write({"--name4", "a\xF0"
                                   "bcd"}),
-                2, "veltrane-cli: --name4: the byte 0xF0 is not UTF-8", std::nullopt},
-        CliCase{"lineFeedInName", Write({"--name2", "two\nlines"}), 2,
-                "veltrane-cli: --name2: the control character U+000A (a line break) is not "
-                "allowed",
+                2,
+                OptionRefusal("--name4", "a\xF0"
+                                         "bcd"),
                 std::nullopt},
+        CliCase{"lineFeedInName", Write({"--name2", "two\nlines"}), 2,
+                OptionRefusal("--name2", "two\nlines"), std::nullopt},
         CliCase{"carriageReturnInPath", Write({"--path4", "gp:\\a\r"}), 2,
                 OptionRefusal("--path4", "gp:\\a\r"), std::nullopt},
         CliCase{"escapeInName", Write({"--name1", "\x1B]0;PWNED\x07"}), 2,
@@ -286,11 +292,11 @@ INSTANTIATE_TEST_SUITE_P(
                 std::nullopt},
         // A value echoed in a message shows its control characters escaped.
         CliCase{"colourEndingInALineFeed", Write({"--text-color", "1,2,3\n"}), 2,
-                "veltrane-cli: --text-color: expected: R,G,B with each of red, green and blue "
-                "0..31; given: '1,2,3\\x0A'",
+                // Said escapes as the program does.
+                Said(words::ValueRefused("--text-color", words::ExpectedColor(), "1,2,3\n")),
                 std::nullopt},
-        CliCase{"emptyFrom", Write({"--from", ""}), 2,
-                "veltrane-cli: --from: the file name is empty", std::nullopt},
+        CliCase{"emptyFrom", Write({"--from", ""}), 2, Said(words::FileNameEmpty("--from")),
+                std::nullopt},
         CliCase{"fromAFileWithAControlCharacter",
                 {"write", "out.ini", "--from", "old.ini"},
                 2,
@@ -307,33 +313,31 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const TempDir& d) { Arrange(d, "old.ini", BootIniBytes(UndefinedInPath4())); }},
         // The parser's mistakes read like the tool's own.
         CliCase{"unknownOption", Write({"--colour", "1"}), 2,
-                "veltrane-cli: write: unknown option --colour (see --help)", std::nullopt},
+                Said(words::OfCommand("write", words::SeeHelp(words::UnknownOption("--colour")))),
+                std::nullopt},
         CliCase{"optionWithoutValue", Write({"--name1"}), 2,
-                "veltrane-cli: --name1 needs a value (see --help)", std::nullopt},
+                Said(words::SeeHelp(words::NeedsAValue("--name1"))), std::nullopt},
         CliCase{"extraArgument",
                 {"check", "a.ini", "b.ini"},
                 2,
-                "veltrane-cli: check: unexpected argument b.ini (see --help)",
+                Said(words::OfCommand("check", words::SeeHelp(words::UnexpectedArgument("b.ini")))),
                 std::nullopt},
         CliCase{"noFile",
                 {"write"},
                 2,
-                "veltrane-cli: write: the file to write is missing (see --help)",
+                Said(words::SeeHelp(words::FileMissing("write"))),
                 std::nullopt},
-        CliCase{"noCommand",
-                {},
-                2,
-                "veltrane-cli: say what to do: write, show or check (see --help)",
-                std::nullopt},
+        CliCase{"noCommand", {}, 2, Said(words::SeeHelp(words::NoCommand())), std::nullopt},
         CliCase{"unknownCommand",
                 {"frobnicate"},
                 2,
-                "veltrane-cli: unknown command frobnicate; use write, show or check (see --help)",
+                Said(words::SeeHelp(words::UnknownCommand("frobnicate"))),
                 std::nullopt},
         // Usage comes first: a bad option is reported before --from is even read.
         CliCase{"badOptionWithMissingFrom",
                 Write({"--from", "missing.ini", "--selection-default", "x"}), 2,
-                "veltrane-cli: --selection-default: expected: an entry 1..8; given: 'x'",
+                Said(words::ValueRefused("--selection-default", words::ExpectedEntry(1, 8, false),
+                                         "x")),
                 std::nullopt},
         // Nothing is written on a bad command line: a file there stays as it was.
         CliCase{"badValueLeavesTheFileThere", Write({"--name1", "new", "--boot-default", "9"}), 2,
@@ -649,20 +653,20 @@ INSTANTIATE_TEST_SUITE_P(
                     CardCase{"cardThatIsNoFolder",
                              {"check", "boot.ini", "--card", "boot.ini"},
                              2,
-                             "veltrane-cli: --card: boot.ini is not a folder\n"},
+                             Said(words::NotAFolder("--card", "boot.ini")) + "\n"},
                     // An empty name is a mistake, not a wish for the card the file lies on.
                     CardCase{"emptyCardForCheck",
                              {"check", "boot.ini", "--card", ""},
                              2,
-                             "veltrane-cli: --card: the folder name is empty\n"},
+                             Said(words::FolderNameEmpty("--card")) + "\n"},
                     CardCase{"emptyCardForShow",
                              {"show", "boot.ini", "--json", "--card", ""},
                              2,
-                             "veltrane-cli: --card: the folder name is empty\n"},
+                             Said(words::FolderNameEmpty("--card")) + "\n"},
                     CardCase{"emptyCardForWrite",
                              {"write", "out.ini", "--card", ""},
                              2,
-                             "veltrane-cli: --card: the folder name is empty\n"}),
+                             Said(words::FolderNameEmpty("--card")) + "\n"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(CliCardTest, showJsonSaysWhichEntriesAreOnTheCard) {

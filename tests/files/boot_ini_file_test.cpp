@@ -287,7 +287,7 @@ TEST(WhatSaveReplacesTest, aLeasedFileCouldNotBeRead) {
 TEST(ReadBootIniTest, aFileOver16MiBIsNotABootIniAndIsNotReadWhole) {
     test::TempDir dir;
     const std::string path = dir / "huge.ini";
-    for (const auto& [size, words] : {std::pair{(16 << 20) + 1, "16 MB"}, {100 << 20, "100 MB"}}) {
+    for (const int size : {(16 << 20) + 1, 100 << 20}) {
         test::WriteBytes(path, "lzzz");               // wrong from its first byte
         ASSERT_EQ(::truncate(path.c_str(), size), 0); // sparse: costs no disk
         try {
@@ -295,8 +295,9 @@ TEST(ReadBootIniTest, aFileOver16MiBIsNotABootIniAndIsNotReadWhole) {
             FAIL() << "read a huge file";
         } catch (const BootIniFormatError& error) {
             EXPECT_EQ(error.offset(), std::size_t{16} << 20);
-            EXPECT_EQ(words::Message(error), "Not a boot.ini: " + path + " is " + words +
-                                                 "; a boot.ini is a few hundred bytes");
+            EXPECT_EQ(error.facts().found, Found::MoreBytes);
+            EXPECT_EQ(error.facts().size, static_cast<std::uint64_t>(size));
+            EXPECT_EQ(error.facts().file, path);
         }
     }
 }

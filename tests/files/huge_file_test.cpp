@@ -28,7 +28,6 @@ struct HugeCase {
     std::uint64_t size;
     bool inPlace; // a second name of the file: the save could only rewrite it in place
     int code;
-    const char* words; // what the message says of the size
 
     friend void PrintTo(const HugeCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -80,9 +79,8 @@ TEST_P(HugeFileTest, costsLittleMemoryAndIsRefusedInPlace) {
         return;
     }
     EXPECT_EQ(lines.substr(lines.find('\n') + 1),
-              "File access denied: " + path + " is " + row.words +
-                  ", far too large for a boot.ini to be rewritten in place, so it is left as it "
-                  "is");
+              words::Message(FileError(
+                  {.problem = FileProblem::TooLargeToRewrite, .file = path, .size = row.size})));
     EXPECT_EQ(static_cast<std::uint64_t>(status.st_size), row.size);
     char start[6] = {};
     const int fd = ::open(path.c_str(), O_RDONLY);
@@ -93,12 +91,12 @@ TEST_P(HugeFileTest, costsLittleMemoryAndIsRefusedInPlace) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HugeFileTest,
                          testing::Values(HugeCase{"justAboveTheLimitInPlace", 16 * kMiB + 1, true,
-                                                  5, "16 MB"},
-                                         HugeCase{"600MiBInPlace", 600 * kMiB, true, 5, "600 MB"},
-                                         HugeCase{"4GiBInPlace", 4096 * kMiB, true, 5, "4 GB"},
-                                         HugeCase{"64GiBInPlace", 65536 * kMiB, true, 5, "64 GB"},
-                                         HugeCase{"600MiBByRename", 600 * kMiB, false, 0, ""},
-                                         HugeCase{"64GiBByRename", 65536 * kMiB, false, 0, ""}),
+                                                  5},
+                                         HugeCase{"600MiBInPlace", 600 * kMiB, true, 5},
+                                         HugeCase{"4GiBInPlace", 4096 * kMiB, true, 5},
+                                         HugeCase{"64GiBInPlace", 65536 * kMiB, true, 5},
+                                         HugeCase{"600MiBByRename", 600 * kMiB, false, 0},
+                                         HugeCase{"64GiBByRename", 65536 * kMiB, false, 0}),
                          [](const auto& info) { return info.param.name; });
 
 } // namespace

@@ -78,13 +78,17 @@ struct KernelCase {
     friend void PrintTo(const KernelCase& c, std::ostream* os) { *os << c.name; }
 };
 
+// What every face says of `path` on the kernel's `fileSystem`.
+std::string KernelWords(const std::string& path, const char* fileSystem) {
+    return words::Message(
+        FileError({.problem = FileProblem::KernelFileSystem, .file = path, .detail = fileSystem}));
+}
+
 // Saves over `path`, expects the refusal, and that the setting kept its value.
 int SaveOverSetting(const std::string& path, const char* fileSystem) {
     const std::string before = FirstLine(path);
     const Result result = Save(path);
-    const bool named = result.message == "File access denied: " + path +
-                                             " is part of the kernel's " + fileSystem +
-                                             ", a setting of the system, not a file on a disk";
+    const bool named = result.message == KernelWords(path, fileSystem);
     return named && FirstLine(path) == before ? result.code : 1000 + result.code;
 }
 
@@ -119,24 +123,22 @@ INSTANTIATE_TEST_SUITE_P(
         KernelCase{"newFileInProc",
                    [] {
                        const Result result = Save("/proc/sys/kernel/veltrane.ini");
-                       return result.message.find("part of the kernel's procfs") !=
-                                      std::string::npos
+                       return result.message ==
+                                      KernelWords("/proc/sys/kernel/veltrane.ini", "procfs")
                                   ? result.code
                                   : 1000 + result.code;
                    }},
         KernelCase{"readingProc",
                    [] {
                        const Result result = Read("/proc/version");
-                       return result.message ==
-                                      "File access denied: /proc/version is part of the kernel's "
-                                      "procfs, a setting of the system, not a file on a disk"
+                       return result.message == KernelWords("/proc/version", "procfs")
                                   ? result.code
                                   : 1000 + result.code;
                    }},
         KernelCase{"readingSysfs",
                    [] {
                        const Result result = Read("/sys/kernel/uevent_seqnum");
-                       return result.message.find("part of the kernel's sysfs") != std::string::npos
+                       return result.message == KernelWords("/sys/kernel/uevent_seqnum", "sysfs")
                                   ? result.code
                                   : 1000 + result.code;
                    }}),
@@ -156,17 +158,15 @@ TEST(KernelFileSystemTest, theDecisionIsStatfsOfTheFileOrItsFolder) {
     const std::string existing = dir / "boot.ini";
     test::WriteBytes(existing, "a setting\n");
     PretendSysfs fs;
-    const std::string words = " is part of the kernel's sysfs, a setting of the system, not a "
-                              "file on a disk";
     const Result overExisting = Save(existing, &fs);
     EXPECT_EQ(overExisting.code, 5);
-    EXPECT_EQ(overExisting.message, "File access denied: " + existing + words);
+    EXPECT_EQ(overExisting.message, KernelWords(existing, "sysfs"));
     EXPECT_EQ(test::ReadBytes(existing), "a setting\n");
     const Result newFile = Save(dir / "new.ini", &fs);
-    EXPECT_EQ(newFile.message, "File access denied: " + (dir / "new.ini") + words);
+    EXPECT_EQ(newFile.message, KernelWords(dir / "new.ini", "sysfs"));
     EXPECT_FALSE(test::Exists(dir / "new.ini"));
     const Result read = Read(existing, &fs);
-    EXPECT_EQ(read.message, "File access denied: " + existing + words);
+    EXPECT_EQ(read.message, KernelWords(existing, "sysfs"));
     EXPECT_EQ(test::TemporaryFilesBelow(dir.path()), std::vector<std::string>{});
 }
 
@@ -180,14 +180,15 @@ TEST(LeaseTest, aLeasedFileIsInUseAtOnce) {
             GTEST_SKIP() << "no leases on this file system";
         const Result save = Save(path);
         EXPECT_EQ(save.code, 32);
-        EXPECT_EQ(save.message, "I/O error 32: " + path + " is in use by another program");
+        EXPECT_EQ(save.message,
+                  words::Message(FileError(EWOULDBLOCK, FileStep::OpenForWriting, path)));
     }
     test::WriteBytes(path, test::DefaultBootIni());
     test::Holder writer;
     ASSERT_TRUE(test::HoldFile(writer, path, test::FileHold::WriteLease));
     const Result read = Read(path);
     EXPECT_EQ(read.code, 32);
-    EXPECT_EQ(read.message, "I/O error 32: " + path + " is in use by another program");
+    EXPECT_EQ(read.message, words::Message(FileError(EWOULDBLOCK, FileStep::OpenForReading, path)));
 }
 
 TEST(SocketTest, isNamedForWhatItIsBySaveAndRead) {
@@ -199,7 +200,8 @@ TEST(SocketTest, isNamedForWhatItIsBySaveAndRead) {
     ASSERT_LT(path.size(), sizeof address.sun_path);
     path.copy(address.sun_path, path.size());
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    const std::string words = "File access denied: " + path + " is a socket, not a regular file";
+    const std::string words = words::Message(FileError(
+        {.problem = FileProblem::NotRegular, .file = path, .special = SpecialFile::Socket}));
     EXPECT_EQ(Read(path).message, words);
     EXPECT_EQ(Save(path).message, words);
     ::close(fd);

@@ -10,6 +10,8 @@
 #include "ui/file_opening.h"
 #include "ui/marked_edit.h"
 #include "window_fixture.h"
+#include "words/opening_words.h"
+#include "words/value_words.h"
 #include "words/warning_words.h"
 
 #include <QAbstractItemView>
@@ -55,7 +57,6 @@ private slots:
     void aChosenCardOutlastsTheFilesOpened();
 
 private:
-    void ChooseFromMenu(const QString& text, QStringList* offered = nullptr);
     QString CardRoot() const { return dir->filePath(QStringLiteral("card")); }
     void UseCard() {
         form->Card->SetRoot(CardRoot());
@@ -222,34 +223,13 @@ void TestCardMarks::theMarkIsHeardOnceFromTheEdit() {
     UseCard();
     QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(form->Edit7);
     QVERIFY(edit);
-    QCOMPARE(edit->text(QAccessible::Name), QStringLiteral("Path of entry 3"));
+    QCOMPARE(edit->text(QAccessible::Name), QString::fromStdString(words::EditName(PathOf(3))));
     QVERIFY(edit->text(QAccessible::Description).contains(QStringLiteral("comi.fxe")));
     QCOMPARE(edit->childCount(), 0);
     QVERIFY(form->Edit7->findChildren<QWidget*>().isEmpty());
     QAccessibleInterface* present = QAccessible::queryAccessibleInterface(form->Edit5);
     QCOMPARE(present->text(QAccessible::Description), QString());
     QCOMPARE(present->childCount(), 0);
-}
-
-void TestCardMarks::ChooseFromMenu(const QString& text, QStringList* offered) {
-    QTimer::singleShot(0, this, [text, offered] {
-        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        QAction* chosen = nullptr;
-        for (QAction* action : menu->actions()) {
-            if (offered)
-                *offered << action->text();
-            if (action->text() == text)
-                chosen = action;
-        }
-        if (chosen)
-            menu->setActiveAction(chosen);
-        QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
-    });
-    const QPoint free(560, 420);
-    QVERIFY(form->childAt(free) == nullptr);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, free, form->mapToGlobal(free));
-    QApplication::sendEvent(form.get(), &event);
 }
 
 void TestCardMarks::aFolderBecomesTheCardUntilForgotten_data() {
@@ -274,7 +254,7 @@ void TestCardMarks::aFolderBecomesTheCardUntilForgotten() {
             dialog->setDirectory(CardRoot());
             QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
         });
-        ChooseFromMenu(QStringLiteral("Card folder\u2026"));
+        ChooseFromMenu(*form, Command(words::kCardCommand));
         QVERIFY(script.finished());
     } else if (how == QLatin1String("drop")) {
         QMimeData mime;
@@ -291,12 +271,13 @@ void TestCardMarks::aFolderBecomesTheCardUntilForgotten() {
     }
     QTRY_COMPARE(Marks(), QList<bool>({false, false, true, true}));
     QTRY_VERIFY(form->CardLine->isVisible());
-    QCOMPARE(form->CardLine->toolTip(), QStringLiteral("Card: ") + CardRoot());
+    QCOMPARE(form->CardLine->toolTip(),
+             QString::fromStdString(words::CardInUse(CardRoot().toStdString())));
     QVERIFY(form->CardLine->geometry().top() > form->Button1->geometry().bottom());
 
     QStringList offered;
-    ChooseFromMenu(QStringLiteral("Forget the card"), &offered);
-    QVERIFY(offered.contains(QStringLiteral("Forget the card")));
+    ChooseFromMenu(*form, Command(words::kForgetCardCommand), &offered);
+    QVERIFY(offered.contains(Command(words::kForgetCardCommand)));
     QTRY_COMPARE(Marks(), QList<bool>({false, false, false, false}));
     QTRY_VERIFY(!form->CardLine->isVisible());
     QCOMPARE(form->CardFolder(), QString());

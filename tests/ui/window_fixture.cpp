@@ -7,14 +7,17 @@
 #include "ui/save_dialog.h"
 #include "ui/scroll_bar.h"
 #include "ui/shape.h"
+#include "words/catalogue.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -81,6 +84,32 @@ ModalScript::Step CancelFile() {
         QVERIFY(dialog);
         QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
     };
+}
+
+void ChooseFromMenu(QWidget& form, const QString& text, QStringList* offered) {
+    QTimer::singleShot(0, &form, [text, offered] {
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (offered)
+                *offered << action->text();
+            if (action->text() == text)
+                chosen = action;
+        }
+        if (chosen)
+            menu->setActiveAction(chosen);
+        QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    // The free area right of the button.
+    const QPoint free(560, 420);
+    QVERIFY(form.childAt(free) == nullptr);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, free, form.mapToGlobal(free));
+    QApplication::sendEvent(&form, &event);
+}
+
+QString Command(const char* words) {
+    return QString::fromStdString(veltrane::words::Tr(words));
 }
 
 SeenBox MakeBootIni(veltrane::ui::TForm1& form, const QString& path) {

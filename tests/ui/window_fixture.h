@@ -61,6 +61,13 @@ ModalScript::Step ConfirmFile(const QString& path, QString* startedWith = nullpt
 
 ModalScript::Step CancelFile();
 
+// Right-clicks a free spot of `form` and picks the command `text` from the menu that opens;
+// `offered` gets every command the menu held.
+void ChooseFromMenu(QWidget& form, const QString& text, QStringList* offered = nullptr);
+
+// A command of the window's menu, in the words it shows.
+QString Command(const char* words);
+
 // Runs "Make boot.ini" on `form`, confirms `path` and closes the box that follows; returns what
 // the box showed.
 SeenBox MakeBootIni(veltrane::ui::TForm1& form, const QString& path);

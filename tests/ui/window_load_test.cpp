@@ -14,6 +14,7 @@
 #include "ui/scroll_bar.h"
 #include "ui/shape.h"
 #include "window_fixture.h"
+#include "words/opening_words.h"
 #include "words/warning_words.h"
 
 #include <QApplication>
@@ -83,7 +84,6 @@ private slots:
     void droppedMalformedFileShowsItsErrorAfterTheDrop();
 
 private:
-    void ChooseFromMenu(const QString& text, QStringList* offered = nullptr);
 };
 
 void TestWindowLoad::initTestCase() {
@@ -249,29 +249,6 @@ void TestWindowLoad::dropLoads() {
     QTRY_VERIFY(form->ReadControls() == Unusual());
 }
 
-// Right-clicks a free spot of the window and picks the action with `text` from its menu.
-void TestWindowLoad::ChooseFromMenu(const QString& text, QStringList* offered) {
-    QTimer::singleShot(0, this, [text, offered] {
-        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        QAction* chosen = nullptr;
-        for (QAction* action : menu->actions()) {
-            if (offered)
-                *offered << action->text();
-            if (action->text() == text)
-                chosen = action;
-        }
-        if (chosen)
-            menu->setActiveAction(chosen);
-        QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
-    });
-    // The free area right of the button.
-    const QPoint free(560, 420);
-    QVERIFY(form->childAt(free) == nullptr);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, free, form->mapToGlobal(free));
-    QApplication::sendEvent(form.get(), &event);
-}
-
 void TestWindowLoad::contextMenuOpensAndMakes() {
     QStringList offered;
     const QString path = dir->filePath(QStringLiteral("boot.ini"));
@@ -279,12 +256,11 @@ void TestWindowLoad::contextMenuOpensAndMakes() {
     {
         ModalScript script;
         script.then(ConfirmFile(path));
-        ChooseFromMenu(QStringLiteral("Open boot.ini\u2026"), &offered);
+        ChooseFromMenu(*form, Command(words::kOpenCommand), &offered);
         QVERIFY(script.finished());
     }
-    QCOMPARE(offered, (QStringList{QStringLiteral("Open boot.ini\u2026"),
-                                   QStringLiteral("Card folder\u2026"),
-                                   QStringLiteral("Make boot.ini\u2026")}));
+    QCOMPARE(offered, (QStringList{Command(words::kOpenCommand), Command(words::kCardCommand),
+                                   Command(words::kMakeCommand)}));
     QVERIFY(form->ReadControls() == Unusual());
 
     const QString copy = dir->filePath(QStringLiteral("copy.ini"));
@@ -292,7 +268,7 @@ void TestWindowLoad::contextMenuOpensAndMakes() {
     ModalScript script;
     script.then(ConfirmFile(copy));
     script.then(CloseBox(done));
-    ChooseFromMenu(QStringLiteral("Make boot.ini\u2026"));
+    ChooseFromMenu(*form, Command(words::kMakeCommand));
     QVERIFY(script.finished());
     QCOMPARE(done.text, QString::fromLatin1(words::kDone));
     QCOMPARE(ReadFile(copy), ReadFile(path));

@@ -6,6 +6,7 @@
 #include "format/field.h"
 
 #include <array>
+#include <stdexcept>
 #include <string>
 
 namespace veltrane {
@@ -70,7 +71,39 @@ inline std::string TextOption(const TextField& field, int entry) {
     return field.option + std::to_string(entry);
 }
 
-// The text field a name or path is of.
-const TextField& TextFieldOf(Field::Kind kind);
+// The text field a name or path is of, and its place in kTextFields; another kind has none and
+// is a caller's mistake.
+constexpr std::size_t TextFieldIndex(Field::Kind kind) {
+    std::size_t index = 0;
+    while (index < kTextFields.size() && kTextFields[index].field != kind)
+        ++index;
+    return index < kTextFields.size() ? index : throw std::logic_error("no text field");
+}
+inline const TextField& TextFieldOf(Field::Kind kind) {
+    return kTextFields[TextFieldIndex(kind)];
+}
+
+// Each control of the window and the page belongs to one field: the edits of the text fields,
+// and the bars of the colour fields, do not overlap, and each text field has a kind of its own.
+constexpr bool EachControlHasOneField() {
+    for (std::size_t a = 0; a < kTextFields.size(); ++a)
+        for (std::size_t b = a + 1; b < kTextFields.size(); ++b) {
+            const int first = kTextFields[a].firstEdit, second = kTextFields[b].firstEdit;
+            const int entries = static_cast<int>(kUserEntries);
+            if (first < second + entries && second < first + entries)
+                return false;
+            if (kTextFields[a].field == kTextFields[b].field)
+                return false;
+        }
+    for (std::size_t a = 0; a < kColorFields.size(); ++a)
+        for (std::size_t b = a + 1; b < kColorFields.size(); ++b) {
+            const int first = kColorFields[a].firstBar, second = kColorFields[b].firstBar;
+            const int channels = static_cast<int>(kChannels.size());
+            if (first < second + channels && second < first + channels)
+                return false;
+        }
+    return true;
+}
+static_assert(EachControlHasOneField());
 
 } // namespace veltrane
