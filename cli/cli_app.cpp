@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "cli/cli_app.h"
 
+#include "cli/checked_save.h"
+#include "cli/history_command.h"
 #include "cli/option_values.h"
+#include "cli/saying.h"
 #include "cli/show_report.h"
 #include "cli/terminal_text.h"
 #include "errors/error.h"
@@ -44,6 +47,8 @@ constexpr char kExamples[] = N_(R"(Examples:
   veltrane-cli write boot.ini --from boot.ini --text-color 31,31,0 --background-color 0,0,8
   veltrane-cli show boot.ini --json
   veltrane-cli check boot.ini --card ~/card-copy
+  veltrane-cli history boot.ini
+  veltrane-cli restore boot.ini --version 3
 
 Entry paths (gp:\...) are checked against the memory card the file lies on (a FAT or exFAT
 file system), or against --card DIR: check prints a warning for each file the card lacks, write
@@ -52,6 +57,11 @@ prints it after writing, show --json says on_card. Warnings leave the exit statu
 An option given twice takes its last value; -- ends the options (write -- -odd-name.ini).
 write replaces a boot.ini without asking, but refuses to replace a file that is not one, or
 that could not be read to tell, unless --force is given.
+
+Every save that replaces a file keeps it first as an earlier version, in
+~/.local/state/veltrane/history (the last 20 of each file): history lists them with what
+changed since, restore brings one back and keeps the file it replaces in turn, and
+history --forget lets them go.
 
 Exit status: 0 done, 1 a file could not be read or written or is not a boot.ini,
 2 bad command line.)");
@@ -193,23 +203,6 @@ void CollectChanges(const CLI::App& write, WriteRequest& r) {
     }
 }
 
-// One line for the user, escaped: it may hold file names and values from the command line.
-void Say(std::ostream& err, const std::string& message) {
-    err << "veltrane-cli: " << Escaped(message) << "\n";
-}
-
-// Runs one command; a failure names the file it concerns.
-int Attempt(const std::string& file, std::ostream& err, const std::function<int()>& command) {
-    try {
-        return command();
-    } catch (const std::exception& error) {
-        Say(err, words::ErrorBoxText(words::MessageAbout(file, error)));
-    } catch (...) {
-        Say(err, Fill("%1$s: an unexpected error.", {file}));
-    }
-    return kExitFailed;
-}
-
 // What CLI11 refused, in our words: a missing command or file here, the rest as the window's
 // command line says them.
 std::string ParseRefusal(const CLI::ParseError& error, const CLI::App& app,
@@ -257,17 +250,13 @@ int RunWrite(const CLI::App& write, WriteRequest& request, std::ostream& err) {
     for (const auto& change : request.changes)
         change(configuration);
     return Attempt(request.file, err, [&] {
-        {
-            // Replacing a boot.ini is the job; replacing anything else loses a file. Even with
-            // --force, only the file looked at is replaced, not one put in its place meanwhile.
-            // The look holds the folder's turn until the save is done.
-            const SaveCheck check = WhatSaveReplaces(request.file);
-            if (!request.force && check.NeedsConsent()) {
-                Say(err, words::NotABootIniRefusal(request.file, "--force", check.unreadable));
-                return kExitFailed;
-            }
-            WriteBootIni(request.file, configuration, check);
-        }
+        const int saved =
+            SaveKeepingVersion(request.file, request.force, err,
+                               [&](const SaveCheck& check, const ReplacedKeeper* keeper) {
+                                   WriteBootIni(request.file, configuration, check, keeper);
+                               });
+        if (saved != kExitOk)
+            return saved;
         // Written all the same: the programs may be copied to the card later.
         for (const Warning& warning :
              CheckOnCard(configuration, request.card, request.file).warnings)
@@ -343,7 +332,11 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
             ->required()
             ->type_name("PATH");
         AddCardOption(*check, checked.card);
-        for (CLI::App* command : {write, show, check}) {
+        HistoryRequest listed;
+        CLI::App* history = AddHistoryCommand(app, listed);
+        RestoreRequest restored;
+        CLI::App* restore = AddRestoreCommand(app, restored);
+        for (CLI::App* command : {write, show, check, history, restore}) {
             command->allow_extras();
             command->group(Tr("Subcommands"));
             // Made with the command, before it took the defaults above.
@@ -363,7 +356,7 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
             Say(err, words::SeeHelp(ParseRefusal(e, app, args)));
             return kExitUsage;
         }
-        for (CLI::App* command : {&app, write, show, check}) {
+        for (CLI::App* command : {&app, write, show, check, history, restore}) {
             if (const std::string leftover = options::Leftover(command->remaining());
                 !leftover.empty()) {
                 const std::string said = words::SeeHelp(leftover);
@@ -373,6 +366,10 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         }
         if (*write)
             return RunWrite(*write, request, err);
+        if (*history)
+            return RunHistory(listed, out, err);
+        if (*restore)
+            return RunRestore(*restore, restored, err);
         ReadRequest& read = *show ? shown : checked;
         try {
             CheckCardOption(*show ? *show : *check, read.card);

@@ -66,6 +66,8 @@ int CodeOf(const FileFacts& facts) {
     case FileProblem::KernelFileSystem:
     case FileProblem::TooLargeToRewrite:
     case FileProblem::UnreadableForRewrite:
+    case FileProblem::LinkedFolder:
+    case FileProblem::OtherUsersFolder:
         return io_code::AccessDenied;
     }
     return io_code::DeviceFailure;

@@ -40,17 +40,33 @@ void WriteBootIni(const std::string& path, const BootConfiguration& configuratio
     SaveFile(fs, path, BootIniBytes(configuration), kBootIniRules);
 }
 
+namespace {
+
+void SaveChecked(FileSystem& fs, const std::string& path, std::string_view bytes,
+                 const SaveCheck& check, const ReplacedKeeper* keeper) {
+    const SaveGrant grant{check.target,
+                          check.NeedsConsent() ? ReplaceableContent() : IsBootIniOrEmpty,
+                          check.turn, keeper};
+    SaveFile(fs, path, bytes, kBootIniRules, &grant);
+}
+
+} // namespace
+
 void WriteBootIni(const std::string& path, const BootConfiguration& configuration,
-                  const SaveCheck& check) {
+                  const SaveCheck& check, const ReplacedKeeper* keeper) {
     PosixFileSystem fs;
-    WriteBootIni(path, configuration, check, fs);
+    WriteBootIni(path, configuration, check, fs, keeper);
 }
 
 void WriteBootIni(const std::string& path, const BootConfiguration& configuration,
-                  const SaveCheck& check, FileSystem& fs) {
-    const SaveGrant grant{
-        check.target, check.NeedsConsent() ? ReplaceableContent() : IsBootIniOrEmpty, check.turn};
-    SaveFile(fs, path, BootIniBytes(configuration), kBootIniRules, &grant);
+                  const SaveCheck& check, FileSystem& fs, const ReplacedKeeper* keeper) {
+    SaveChecked(fs, path, BootIniBytes(configuration), check, keeper);
+}
+
+void SaveBootIniBytes(const std::string& path, std::string_view bytes, const SaveCheck& check,
+                      const ReplacedKeeper* keeper) {
+    PosixFileSystem fs;
+    SaveChecked(fs, path, bytes, check, keeper);
 }
 
 ParsedBootIni ReadBootIni(const std::string& path) {
@@ -86,6 +102,7 @@ enum class Look { Done, NameChanged };
 
 Look LookAt(FileSystem& fs, const std::string& path, const SaveTarget& target, SaveCheck& check) {
     check.target->file = IdentityOf(target.status);
+    check.size = target.status.st_size > 0 ? static_cast<std::uint64_t>(target.status.st_size) : 0;
     // A save refuses anything but a regular file; a pipe is not even opened.
     if (!S_ISREG(target.status.st_mode) || target.status.st_size == 0)
         return Look::Done;
@@ -141,6 +158,7 @@ SaveCheck WhatSaveReplaces(const std::string& path, FileSystem& fs) {
         }
         check.what = Replaced::Nothing;
         check.unreadable.reset();
+        check.size = 0;
         check.target = LookedAt{IdentityOf(folder), target->name, std::nullopt};
         if (!target->exists)
             return check;

@@ -105,11 +105,58 @@ bool Holds(FileSystem& fs, int fd, bool readable, const ReplaceableContent& allo
     return content.size() <= maxSize && allowed(content);
 }
 
+// The file a save replaces, handed to the grant's keeper just before the save lets go of it,
+// and taken back when the save then fails with that file still in place.
+class Handover {
+public:
+    explicit Handover(const SaveGrant* grant) : keeper_(grant ? grant->keeper : nullptr) {}
+
+    void Give(FileSystem& fs, int fd, bool readable, const std::string& shown) noexcept {
+        if (!keeper_)
+            return;
+        struct stat status {};
+        std::uint64_t size = 0;
+        try {
+            if (int error = fs.Status(fd, status))
+                throw FileError(error, FileStep::Inspect, shown);
+            size = status.st_size > 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
+            if (size > keeper_->limit) {
+                keeper_->skip(size, nullptr);
+                return;
+            }
+            if (!readable)
+                throw FileError(EACCES, FileStep::Read, shown);
+            const std::string bytes = ReadAll(fs, fd, shown, keeper_->limit);
+            if (bytes.size() > keeper_->limit) {
+                keeper_->skip(bytes.size(), nullptr);
+                return;
+            }
+            keeper_->keep(bytes);
+            given_ = true;
+        } catch (const FileError& error) {
+            keeper_->skip(size, &error.facts());
+        } catch (...) {
+            // Keeping never stops a save; a keeper that failed says so itself.
+        }
+    }
+    void TakeBack() noexcept {
+        if (given_ && keeper_->withdraw)
+            keeper_->withdraw();
+        given_ = false;
+    }
+
+private:
+    const ReplacedKeeper* keeper_;
+    bool given_ = false;
+};
+
 // Whether the save may let go of what is at `name` in `folder` now that the new file has taken
 // its place: the file it opened (still holding what the grant allows), nothing, or a file of the
-// kind that another save put there meanwhile. Nothing but a regular file is opened to tell.
+// kind that another save put there meanwhile. Nothing but a regular file is opened to tell. What
+// is let go of is handed over first.
 Outgoing Judge(FileSystem& fs, int folder, const std::string& name, const OldFile* old,
-               const SaveRules& rules, const SaveGrant* grant, const std::string& shown) {
+               const SaveRules& rules, const SaveGrant* grant, const std::string& shown,
+               Handover& handover) {
     struct stat out {};
     if (const int error = fs.StatAt(folder, name, out)) {
         if (error == ENOENT)
@@ -117,10 +164,11 @@ Outgoing Judge(FileSystem& fs, int folder, const std::string& name, const OldFil
         throw FileError(error, FileStep::Inspect, shown);
     }
     if (old && IdentityOf(out) == IdentityOf(old->status)) {
-        if (!grant || !grant->replaceable ||
-            Holds(fs, old->fd, old->readable, grant->replaceable, rules.maxSize, shown))
-            return Outgoing::LetGo;
-        return Outgoing::Changed;
+        if (grant && grant->replaceable &&
+            !Holds(fs, old->fd, old->readable, grant->replaceable, rules.maxSize, shown))
+            return Outgoing::Changed;
+        handover.Give(fs, old->fd, old->readable, shown);
+        return Outgoing::LetGo;
     }
     // Another file: replaced only when it shows itself one of the kind.
     if (!S_ISREG(out.st_mode))
@@ -131,12 +179,13 @@ Outgoing Judge(FileSystem& fs, int folder, const std::string& name, const OldFil
         fs.Status(file.get(), opened) || IdentityOf(opened) != IdentityOf(out))
         return Outgoing::Replaced;
     try {
-        return Holds(fs, file.get(), true, rules.ownKind, rules.maxSize, shown)
-                   ? Outgoing::LetGo
-                   : Outgoing::Replaced;
+        if (!Holds(fs, file.get(), true, rules.ownKind, rules.maxSize, shown))
+            return Outgoing::Replaced;
     } catch (const FileError&) {
         return Outgoing::Replaced;
     }
+    handover.Give(fs, file.get(), true, shown);
+    return Outgoing::LetGo;
 }
 
 // Fails the save when `path` no longer leads where the look before it found its file.
@@ -246,12 +295,16 @@ bool ReplaceByRename(FileSystem& fs, const SaveTarget& target, std::string_view 
         GiveNewFileAccess(fs, target, temporary->fd());
     }
     Flush(fs, temporary->fd(), shown);
+    Handover handover(grant);
     try {
         temporary->ReplaceTarget(old != nullptr, [&](int folder, const std::string& name) {
-            return Judge(fs, folder, name, old, rules, grant, shown);
+            return Judge(fs, folder, name, old, rules, grant, shown, handover);
         });
     } catch (const FileError& error) {
         const FileFacts& facts = error.facts();
+        // Where names cannot be exchanged, the rename after the look may still fail.
+        if (facts.problem != FileProblem::SavedBut)
+            handover.TakeBack();
         if (facts.problem == FileProblem::SystemError && facts.osError == EBUSY && old)
             NameMountPoint(fs, target, *old);
         throw;
@@ -347,6 +400,9 @@ void WriteInPlace(FileSystem& fs, FileHandle& file, const OldFile& old, std::str
         if (error && error != EOPNOTSUPP && error != ENOSYS && error != EINVAL)
             throw FileError(error, FileStep::Write, shown);
     }
+    // Kept before a byte of it changes.
+    Handover handover(grant);
+    handover.Give(fs, file.get(), true, shown);
     std::size_t written = 0;
     bool cut = false;
     try {
@@ -361,8 +417,10 @@ void WriteInPlace(FileSystem& fs, FileHandle& file, const OldFile& old, std::str
         Flush(fs, file.get(), shown);
     } catch (const FileError& error) {
         // Not a byte changed: the old content is there as it was, and the first error says why.
+        // A file damaged for good keeps its version.
         if (written > 0 || cut)
             PutBack(fs, file.get(), target, before, written, cut, error);
+        handover.TakeBack();
         throw;
     }
     if (int error = file.Close())

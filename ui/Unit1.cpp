@@ -6,6 +6,7 @@
 #include "format/configuration_fields.h"
 #include "format/screen_color.h"
 #include "format/warnings.h"
+#include "history/version_keeping.h"
 #include "ui/application.h"
 #include "ui/card_watch.h"
 #include "ui/file_opening.h"
@@ -19,6 +20,8 @@
 #include "ui/translation.h"
 #include "ui/warning_line.h"
 #include "ui/window_placement.h"
+#include "words/error_words.h"
+#include "words/history_words.h"
 #include "words/opening_words.h"
 #include "words/value_words.h"
 #include "words/warning_words.h"
@@ -220,6 +223,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     ContrastWarning = new WarningLine(this);
     ContrastWarning->setObjectName(QStringLiteral("ContrastWarning"));
     ContrastWarning->setGeometry(352, 290, 220, 60);
+    SaveNote = new WarningLine(this);
+    SaveNote->setObjectName(QStringLiteral("SaveNote"));
+    SaveNote->setGeometry(352, 355, 220, 85);
 
     FitLongerTexts();
     SetTabOrder();
@@ -299,6 +305,15 @@ void TForm1::ConnectHandlers() {
     onChange(ScrollBar5, &TForm1::ScrollBar5Change);
     onChange(ScrollBar6, &TForm1::ScrollBar6Change);
     connect(Button1, &QPushButton::clicked, Button1, Guarded([this] { Button1Click(Button1); }));
+    // What the last save said of its earlier version is said once: any change makes it old.
+    const auto noteGoes = [this] { SaveNote->Say(QString()); };
+    for (QLineEdit* edit : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8})
+        connect(edit, &QLineEdit::textChanged, edit, noteGoes);
+    for (const RadioGroup* group : {RadioGroup1, RadioGroup2})
+        for (int i = 0; i < group->Count(); ++i)
+            connect(group->Button(i), &QRadioButton::toggled, group->Button(i), noteGoes);
+    for (ScrollBar* bar : {ScrollBar1, ScrollBar2, ScrollBar3, ScrollBar4, ScrollBar5, ScrollBar6})
+        connect(bar, &QScrollBar::valueChanged, bar, noteGoes);
     // The marks are named after their entries, whose names change as they are typed.
     for (std::size_t i = 0; i < kUserEntries; ++i) {
         const int value = static_cast<int>(i) + 1;
@@ -401,16 +416,30 @@ void TForm1::Button1Click(QObject*) {
     const std::string path = QFile::encodeName(SaveDialog1->FileName).toStdString();
     // Replacing a boot.ini asks nothing; any other file would be lost, so the user decides.
     SaveCheck check = WhatSaveReplaces(path);
+    // A file too large to keep as an earlier version is said to be before it is agreed to.
+    const std::optional<NotKeptFacts> tooLarge = TooLargeToKeep(check);
+    bool told = false;
     if (check.NeedsConsent()) {
         // Other saves need not wait for the user's answer; one that comes meanwhile changes
         // the file asked about, and this save then fails in words.
         check.turn.reset();
-        if (!AskYesNo(QString::fromStdString(words::NotABootIniQuestion(path, check.unreadable)),
-                      QStringLiteral("ReplaceQuestion")))
+        std::string question = words::NotABootIniQuestion(path, check.unreadable);
+        if (tooLarge) {
+            question =
+                words::ErrorBoxText(words::NoVersionKept(path, *tooLarge)) + "\n\n" + question;
+            told = true;
+        }
+        if (!AskYesNo(QString::fromStdString(question), QStringLiteral("ReplaceQuestion")))
             return;
     }
-    WriteBootIni(path, ReadControls(), check);
+    VersionKeeping keeping(VersionStore(VersionStore::DefaultFolder()), path);
+    WriteBootIni(path, ReadControls(), check, keeping.Keeper());
     FollowFile(SaveDialog1->FileName);
+    const std::optional<NotKeptFacts>& notKept = keeping.NotKept();
+    SaveNote->Say(
+        notKept && !(told && notKept->why == NotKeptFacts::Why::TooLarge)
+            ? QString::fromStdString(words::ErrorBoxText(words::NoVersionKept(path, *notKept)))
+            : QString());
     ApplicationMessageBox(QTr(words::kDone), QString::fromLatin1(words::kDoneCaption));
 }
 

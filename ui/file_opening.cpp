@@ -2,10 +2,13 @@
 #include "ui/file_opening.h"
 
 #include "files/boot_ini_file.h"
+#include "history/version_listing.h"
 #include "ui/file_dialog.h"
 #include "ui/message_boxes.h"
 #include "ui/open_dialog.h"
 #include "ui/translation.h"
+#include "ui/versions_dialog.h"
+#include "words/history_words.h"
 #include "words/opening_words.h"
 #include "words/warning_words.h"
 
@@ -100,6 +103,7 @@ void FileOpening::ShowMenu(const QPoint& globalPos) {
         forget = menu.addAction(QTr(words::kForgetCardCommand));
     QAction* make = menu.addAction(QTr(words::kMakeCommand));
     make->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    QAction* versions = menu.addAction(QTr(words::kVersionsCommand));
     QAction* chosen = menu.exec(globalPos);
     if (chosen == open)
         Guarded([this] { OpenBootIni(); })();
@@ -109,6 +113,29 @@ void FileOpening::ShowMenu(const QPoint& globalPos) {
         target_.UseCard(QString());
     else if (chosen == make)
         Guarded([this] { target_.MakeBootIni(); })();
+    else if (chosen == versions)
+        Guarded([this] { ShowVersions(); })();
+}
+
+void FileOpening::ShowVersions() {
+    const QString file = target_.CurrentFile();
+    if (file.isEmpty()) {
+        ShowNotice(QTr(words::kNoFileAtHand));
+        return;
+    }
+    // Read when asked for, never at start-up.
+    const VersionListing listing = ListVersions(VersionStore(VersionStore::DefaultFolder()),
+                                                QFile::encodeName(file).toStdString());
+    VersionsDialog dialog(listing, QDir::toNativeSeparators(file), &window_);
+    if (dialog.exec() != QDialog::Accepted || !dialog.Chosen())
+        return;
+    // Into the controls only: the file at hand stays, and Make boot.ini keeps it in turn.
+    const BootConfiguration& c = *dialog.Chosen()->configuration;
+    target_.ShowConfiguration(c);
+    const std::string notice =
+        words::BrokenTextsNotice(QDir::toNativeSeparators(file).toStdString(), Warnings(c));
+    if (!notice.empty())
+        ShowNotice(QString::fromStdString(notice));
 }
 
 bool FileOpening::eventFilter(QObject* watched, QEvent* event) {

@@ -1111,7 +1111,7 @@
     // loads beside the core, and the core waits for it: the core speaks it too.
     function loadLanguage() {
         if (!language) return Promise.resolve();
-        return loadScript(`lang/${encodeURIComponent(language)}.js` + '?v=e3e4291b9912a908').then(
+        return loadScript(`lang/${encodeURIComponent(language)}.js` + '?v=40a5798233099f8c').then(
             () => {
                 const loaded = self.veltraneLanguage;
                 if (loaded?.language === language && loaded.page) speak(loaded);
@@ -1127,7 +1127,7 @@
             failed(sayNoWebAssembly);
             return;
         }
-        loadScript('veltrane-core.js?v=e3e4291b9912a908')
+        loadScript('veltrane-core.js?v=40a5798233099f8c')
             .then(() => window.VeltraneCore())
             .then((module) => languageLoaded.then(() => coreArrived(module)))
             .catch(() => failed(sayCoreMissing));

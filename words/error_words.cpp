@@ -370,6 +370,11 @@ std::string Reason(const FileFacts& facts) {
     case FileProblem::ChangedMeanwhile:
         return say("another program changed %1$s after it was checked, and it is no longer a "
                    "boot.ini, so it is left as it is");
+    case FileProblem::LinkedFolder:
+        return say("%1$s is a symbolic link where Veltrane keeps a folder of its own, so it is "
+                   "not followed");
+    case FileProblem::OtherUsersFolder:
+        return say("%1$s belongs to another user, so Veltrane keeps nothing in it");
     }
     return say("something went wrong with %1$s");
 }

@@ -34,19 +34,23 @@ std::string SeeHelp(const std::string& refusal) {
 }
 
 std::string OfCommand(const std::string& command, const std::string& refusal) {
-    // TRANSLATORS: a command (write, show or check), then what is wrong with its command line.
+    // TRANSLATORS: a command (write, show, check, history or restore), then what is wrong with
+    // its command line.
     return Format(TrC("command", "%1$s: %2$s"), {command, refusal});
 }
 
 std::string UnknownCommand(const std::string& command) {
-    return Fill("unknown command %1$s; use write, show or check", {command});
+    return Fill("unknown command %1$s; use write, show, check, history or restore", {command});
 }
 
 std::string NoCommand() {
-    return Tr("say what to do: write, show or check");
+    return Tr("say what to do: write, show, check, history or restore");
 }
 
 std::string FileMissing(const std::string& command) {
+    if (command == "history" || command == "restore")
+        // TRANSLATORS: %1$s is the command: history or restore.
+        return Fill("%1$s: the boot.ini is missing", {command});
     // TRANSLATORS: %1$s is the command: write, show or check.
     return Fill("%1$s: the file to %1$s is missing", {command});
 }
@@ -86,6 +90,18 @@ std::string ExpectedColor() {
     // as it is.
     return Format(TrC("expected", "R,G,B with each of red, green and blue 0..%1$s"),
                   {std::to_string(kChannelMax)});
+}
+
+std::string ExpectedVersion() {
+    // TRANSLATORS: stands alone after "expected:", in its base form (nominative); "history" is
+    // the command itself, which stays as it is.
+    return TrC("expected", "a version number, as history lists them");
+}
+
+std::string VersionMissing(const std::string& command) {
+    // TRANSLATORS: %1$s is the command (restore); --version N stays as it is.
+    return Fill("%1$s: say which version to bring back: --version N, as history lists them",
+                {command});
 }
 
 std::string TextRefused(const std::string& option, const TextProblem& problem) {

@@ -101,6 +101,23 @@ TEST(CliLanguageTest, showJsonIsTheSameInEveryLanguage) {
     }
 }
 
+// And history --json: the same bytes in every language, the changes named by the fields' keys.
+TEST(CliLanguageTest, historyJsonIsTheSameInEveryLanguage) {
+    TempDir dir;
+    ASSERT_EQ(RunIn(dir.path(), "", {"write", "boot.ini"}).status, 0);
+    ASSERT_EQ(RunIn(dir.path(), "", kWrite).status, 0);
+    ASSERT_EQ(RunIn(dir.path(), "", {"write", "boot.ini", "--name2", "Snes"}).status, 0);
+    const std::vector<std::string> history = {"history", "boot.ini", "--json"};
+    const Outcome english = RunIn(dir.path(), "", history);
+    ASSERT_EQ(english.status, 0);
+    ASSERT_NE(english.out.find("\"field\": \"name\""), std::string::npos) << english.out;
+    for (const std::string& language : Languages()) {
+        const Outcome outcome = RunIn(dir.path(), language, history);
+        EXPECT_EQ(outcome.status, 0) << language;
+        EXPECT_EQ(outcome.out, english.out) << language;
+    }
+}
+
 struct StatusCase {
     const char* name;
     std::vector<std::string> args;
@@ -116,7 +133,8 @@ TEST_P(CliLanguageStatusTest, isTheSameAndSaidInTheLanguage) {
     const Outcome english = RunIn(dir.path(), "", GetParam().args);
     // The words that stay: the program's name, and the placeholders of its options.
     std::vector<std::string> kept = {"veltrane-cli", "PATH", "TEXT", "DIR", "R,G,B", "FILE",
-                                     "write", "show", "check", "menu", "yes", "frobnicate", "maybe",
+                                     "write", "show", "check", "history", "restore", "N", "menu",
+                                     "yes", "frobnicate", "maybe",
                                      // The start values' names, and the device's.
                                      "GPFM", "PC-Link", "Comi", "OpenSnes9Xgp"};
     kept.insert(kept.end(), std::begin(kFixedEntryNames), std::end(kFixedEntryNames));
@@ -150,7 +168,13 @@ INSTANTIATE_TEST_SUITE_P(
                     StatusCase{"jsonGivenAValue", {"show", "boot.ini", "--json=maybe"}},
                     StatusCase{"missingFileToWrite", {"write"}},
                     StatusCase{"unexpectedArgument", {"show", "boot.ini", "extra.ini"}},
-                    StatusCase{"showHelp", {"show", "--help"}}),
+                    StatusCase{"showHelp", {"show", "--help"}},
+                    StatusCase{"history", {"history", "boot.ini"}},
+                    StatusCase{"historyHelp", {"history", "--help"}},
+                    StatusCase{"restoreHelp", {"restore", "--help"}},
+                    StatusCase{"restoreWithoutVersion", {"restore", "boot.ini"}},
+                    StatusCase{"restoreNoSuchVersion", {"restore", "boot.ini", "--version", "9"}},
+                    StatusCase{"forget", {"history", "--forget", "boot.ini"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The build's catalogue of `language`, as the tests read it; English for "".

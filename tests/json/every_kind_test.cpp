@@ -100,6 +100,8 @@ bool IsKnown(FileProblem problem) {
     case FileProblem::MountPoint:
     case FileProblem::ReplacedMeanwhile:
     case FileProblem::ChangedMeanwhile:
+    case FileProblem::LinkedFolder:
+    case FileProblem::OtherUsersFolder:
         return true;
     }
     return false;
@@ -126,6 +128,8 @@ std::vector<FileFacts> EveryFileProblem() {
         case FileProblem::MountPoint:
         case FileProblem::ReplacedMeanwhile:
         case FileProblem::ChangedMeanwhile:
+        case FileProblem::LinkedFolder:
+        case FileProblem::OtherUsersFolder:
             break;
         case FileProblem::KernelFileSystem:
             facts.detail = "sysfs";

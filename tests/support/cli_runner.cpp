@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,8 +30,16 @@ std::string Drain(int fd) {
     // Opened before `inChild` may drop to another user, who need not reach the build's
     // folder (a clone in a private folder): then the program runs from this descriptor.
     const int program = ::open(path, O_RDONLY | O_CLOEXEC);
+    // Saves keep earlier versions in the user's state folder: by default, one of the tests'
+    // own for the user the run ends as, never the home of whoever runs the tests.
+    ::unsetenv("XDG_STATE_HOME");
     if (inChild && !inChild())
         ::_exit(127);
+    if (!std::getenv("XDG_STATE_HOME")) {
+        const std::string state = "/tmp/veltrane-tests-state-" + std::to_string(::geteuid());
+        (void)::mkdir(state.c_str(), 0700);
+        ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+    }
     std::vector<char*> argv = {const_cast<char*>(path)};
     for (const auto& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));

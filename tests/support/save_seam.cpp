@@ -22,6 +22,7 @@
 //   VELTRANE_FAIL_FILE_FSYNC=E:N   the first N flushes of files fail with errno E.
 //   VELTRANE_FAIL_FSETXATTR=E      setting an extended attribute (an ACL among them) fails with
 //                                  errno E, as on a file system that keeps none.
+// What the program does in XDG_STATE_HOME, where saves keep earlier versions, is no step.
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
@@ -66,6 +67,22 @@ void Step(const char* what) {
     (void)!syscall(SYS_write, fd, what, strlen(what));
     (void)!syscall(SYS_write, fd, "\n", 1);
     close(fd);
+}
+
+// Whether `fd` (a file, or the folder a name is in) lies in the user's state folder, where
+// saves keep earlier versions: that is the history's business, not a step of the save.
+bool OfHistory(int fd) {
+    const char* state = getenv("XDG_STATE_HOME");
+    if (!state || !*state || fd < 0)
+        return false;
+    char link[64], path[4096];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = readlink(link, path, sizeof path - 1);
+    if (n <= 0)
+        return false;
+    path[n] = '\0';
+    const size_t length = strlen(state);
+    return strncmp(path, state, length) == 0 && (path[length] == '/' || path[length] == '\0');
 }
 
 bool IsFolder(int fd) {
@@ -120,6 +137,8 @@ void BeforeFirstRename() {
 
 extern "C" int renameat2(int olddirfd, const char* oldpath, int newdirfd, const char* newpath,
                          unsigned int flags) {
+    if (OfHistory(olddirfd))
+        return RealRename()(olddirfd, oldpath, newdirfd, newpath, flags);
     BeforeFirstRename();
     Step(flags & RENAME_EXCHANGE ? "exchange" : "rename");
     const char* refuse = getenv("VELTRANE_REFUSE_EXCHANGE");
@@ -177,7 +196,7 @@ extern "C" ssize_t write(int fd, const void* data, size_t size) {
     static const auto real = Next<ssize_t (*)(int, const void*, size_t)>("write");
     struct stat status {};
     // Standard output and error are the program's words, not its steps on disk.
-    if (fd > 2 && fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    if (fd > 2 && fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && !OfHistory(fd)) {
         char what[32];
         snprintf(what, sizeof what, "write %04o", static_cast<unsigned>(status.st_mode & 07777));
         Step(what);
@@ -187,6 +206,8 @@ extern "C" ssize_t write(int fd, const void* data, size_t size) {
 
 extern "C" int fsync(int fd) {
     static const auto real = Next<int (*)(int)>("fsync");
+    if (OfHistory(fd))
+        return real(fd);
     const bool folder = IsFolder(fd);
     Step(folder ? "fsync folder" : "fsync file");
     if (const char* fail = getenv("VELTRANE_FAIL_FOLDER_FSYNC"); folder && fail) {
@@ -213,7 +234,8 @@ extern "C" int fchown(int fd, uid_t owner, gid_t group) noexcept {
 
 extern "C" int fchmod(int fd, mode_t mode) noexcept {
     static const auto real = Next<int (*)(int, mode_t)>("fchmod");
-    Step("fchmod");
+    if (!OfHistory(fd))
+        Step("fchmod");
     return real(fd, mode);
 }
 
@@ -232,13 +254,15 @@ extern "C" int fallocate(int fd, int mode, off_t offset, off_t length) {
 extern "C" int linkat(int olddirfd, const char* oldpath, int newdirfd, const char* newpath,
                       int flags) noexcept {
     static const auto real = Next<int (*)(int, const char*, int, const char*, int)>("linkat");
-    Step("link");
+    if (!OfHistory(olddirfd))
+        Step("link");
     return real(olddirfd, oldpath, newdirfd, newpath, flags);
 }
 
 extern "C" int unlinkat(int dirfd, const char* path, int flags) noexcept {
     static const auto real = Next<int (*)(int, const char*, int)>("unlinkat");
-    Step("unlink");
+    if (!OfHistory(dirfd))
+        Step("unlink");
     return real(dirfd, path, flags);
 }
 

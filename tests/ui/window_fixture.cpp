@@ -159,6 +159,9 @@ void WindowFixture::Start() {
     timer->start(100);
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
+    state = std::make_unique<QTemporaryDir>();
+    QVERIFY(state->isValid());
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state->path()));
     form = std::make_unique<veltrane::ui::TForm1>();
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
@@ -168,6 +171,7 @@ void WindowFixture::Finish() {
     watchdog.reset();
     form.reset();
     dir.reset();
+    state.reset();
     for (QWidget* widget : QApplication::topLevelWidgets())
         QVERIFY2(!widget->isVisible(), qPrintable(widget->metaObject()->className()));
 }

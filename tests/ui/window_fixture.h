@@ -16,6 +16,8 @@
 struct WindowFixture {
     std::unique_ptr<veltrane::ui::TForm1> form;
     std::unique_ptr<QTemporaryDir> dir;
+    // The user's state folder, where saves keep earlier versions, fresh for each test.
+    std::unique_ptr<QTemporaryDir> state;
     // Fails a test whose modal window nobody closes, instead of letting it hang.
     std::unique_ptr<QObject> watchdog;
 

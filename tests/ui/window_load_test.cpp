@@ -14,6 +14,7 @@
 #include "ui/scroll_bar.h"
 #include "ui/shape.h"
 #include "window_fixture.h"
+#include "words/history_words.h"
 #include "words/opening_words.h"
 #include "words/warning_words.h"
 
@@ -259,8 +260,9 @@ void TestWindowLoad::contextMenuOpensAndMakes() {
         ChooseFromMenu(*form, Command(words::kOpenCommand), &offered);
         QVERIFY(script.finished());
     }
-    QCOMPARE(offered, (QStringList{Command(words::kOpenCommand), Command(words::kCardCommand),
-                                   Command(words::kMakeCommand)}));
+    QCOMPARE(offered,
+             (QStringList{Command(words::kOpenCommand), Command(words::kCardCommand),
+                          Command(words::kMakeCommand), Command(words::kVersionsCommand)}));
     QVERIFY(form->ReadControls() == Unusual());
 
     const QString copy = dir->filePath(QStringLiteral("copy.ini"));

@@ -44,6 +44,8 @@ enum class FileProblem {
                           // is there was left where it is (when `keptIn` is set, moved there)
     ChangedMeanwhile,     // the file a save looked at stopped being one that may be replaced
                           // without asking while it was saved; it was left as it is
+    LinkedFolder,         // a symbolic link stands where a folder of the program's own should
+    OtherUsersFolder,     // a folder of the program's own belongs to another user
 };
 
 enum class SpecialFile { NamedPipe, Device, Socket, Other };

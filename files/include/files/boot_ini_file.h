@@ -3,14 +3,17 @@
 
 #include "errors/file_error.h"
 #include "files/file_system.h"
+#include "files/safe_save.h"
 #include "files/save_target.h"
 #include "files/save_turn.h"
 #include "format/boot_configuration.h"
 #include "format/boot_ini_parser.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace veltrane {
 
@@ -34,6 +37,7 @@ enum class Replaced {
 struct SaveCheck {
     Replaced what = Replaced::Nothing;
     std::optional<FileFacts> unreadable; // with Replaced::Unreadable: why
+    std::uint64_t size = 0;              // of the file looked at
     std::optional<LookedAt> target;      // none when the path could not be followed
     std::shared_ptr<const SaveTurn> turn;
 
@@ -56,9 +60,15 @@ void WriteBootIni(const std::string& path, const BootConfiguration& configuratio
 // The same, replacing only the file `check` looked at (the one the user agreed to replace, when
 // it needed consent), and, unless consent was needed, only while it is still a boot.ini or
 // empty. Anything else at the path by then fails the save and is left as it is.
+// The file replaced is handed to `keeper`, when given, just before it is let go of.
 void WriteBootIni(const std::string& path, const BootConfiguration& configuration,
-                  const SaveCheck& check);
+                  const SaveCheck& check, const ReplacedKeeper* keeper = nullptr);
 void WriteBootIni(const std::string& path, const BootConfiguration& configuration,
-                  const SaveCheck& check, FileSystem& fs);
+                  const SaveCheck& check, FileSystem& fs, const ReplacedKeeper* keeper = nullptr);
+
+// The same with a boot.ini's bytes as they are, such as those of an earlier version brought
+// back: byte for byte what was kept, whatever its layout.
+void SaveBootIniBytes(const std::string& path, std::string_view bytes, const SaveCheck& check,
+                      const ReplacedKeeper* keeper = nullptr);
 
 } // namespace veltrane

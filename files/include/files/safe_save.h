@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "errors/file_error.h"
 #include "files/file_system.h"
 #include "files/save_turn.h"
 #include "files/temporary_file.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,6 +31,21 @@ struct SaveRules {
     std::size_t maxSize;
 };
 
+// What a save does with the file it replaces, handed over just before it lets go of it: its
+// bytes, to be kept elsewhere (an earlier version the user may bring back), or why they could
+// not be. None of these may throw: keeping is never a reason for a save to fail.
+struct ReplacedKeeper {
+    // The most bytes handed over; a larger file is skipped.
+    std::size_t limit = 0;
+    // The whole content of the file about to be replaced.
+    std::function<void(std::string_view bytes)> keep;
+    // That file, of `size` bytes, when it was larger than `limit` or, as `unreadable` says, could
+    // not be read.
+    std::function<void(std::uint64_t size, const FileFacts* unreadable)> skip;
+    // The save failed with the old file still in place after it was kept: it was not replaced.
+    std::function<void()> withdraw;
+};
+
 // What a save may replace, as a look at its target before it found it (and the user, asked
 // about it, agreed to).
 struct SaveGrant {
@@ -41,6 +58,8 @@ struct SaveGrant {
     // The turn the look took in the target's folder, held until the save is done; none: the
     // save takes its own.
     std::shared_ptr<const SaveTurn> turn;
+    // Given the file replaced, if any; none: it goes without a trace.
+    const ReplacedKeeper* keeper = nullptr;
 };
 
 // Writes `bytes` as the whole content of the file at `path`. After any failure, or a crash at

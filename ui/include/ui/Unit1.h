@@ -67,6 +67,9 @@ public:
 
     // Says, in the empty part of the window, what a boot.ini of these values would warn of.
     WarningLine* ContrastWarning;
+    // Below it: why the last save kept no earlier version of the file it replaced, if it kept
+    // none, until a value changes.
+    WarningLine* SaveNote;
     // Under "Make boot.ini": the card the paths are checked against, while there is one.
     QLabel* CardLine;
 

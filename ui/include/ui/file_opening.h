@@ -48,6 +48,8 @@ public:
     void ChooseCard();
     // The folder becomes the card, and the boot.ini at its top, if any, opens.
     void OpenFolder(const QString& folder);
+    // Lists the earlier versions of the file at hand; the one chosen goes into the controls.
+    void ShowVersions();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -37,6 +37,10 @@ std::string ValueRefused(const std::string& option, const std::string& expected,
 std::string ExpectedEntry(int first, int last, bool menu);
 // Three channels, each 0..kChannelMax.
 std::string ExpectedColor();
+// A version of a file's history, by its number.
+std::string ExpectedVersion();
+// `command` (restore) given no --version.
+std::string VersionMissing(const std::string& command);
 // A name or path given that breaks the rule of what a boot.ini's texts hold.
 std::string TextRefused(const std::string& option, const TextProblem& problem);
 // The window opens one boot.ini at most.

@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: MIT
+#include "ui/versions_dialog.h"
+
+#include "ui/translation.h"
+#include "ui/window_placement.h"
+#include "words/history_words.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <veltrane/config.h>
+
+namespace veltrane::ui {
+
+namespace {
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+VersionsDialog::VersionsDialog(const VersionListing& listing, const QString& file, QWidget* parent)
+    : QDialog(parent), listing_(listing) {
+    setObjectName(QStringLiteral("VersionsDialog"));
+    setWindowTitle(QStringLiteral(VELTRANE_TITLE));
+    setWindowModality(Qt::ApplicationModal);
+    const std::string shown = file.toStdString();
+    auto* title = new QLabel(
+        Q(listing.versions.empty() ? words::NoVersions(shown) : words::VersionsTitle(shown)), this);
+    title->setObjectName(QStringLiteral("VersionsTitle"));
+    title->setWordWrap(true);
+    title->setTextFormat(Qt::PlainText);
+
+    list_ = new QTreeWidget(this);
+    list_->setObjectName(QStringLiteral("VersionList"));
+    list_->setRootIsDecorated(false);
+    list_->setUniformRowHeights(true);
+    list_->setAllColumnsShowFocus(true);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setHeaderLabels(
+        {QTr(words::kVersionColumn), QTr(words::kKeptColumn), QTr(words::kChangesColumn)});
+    list_->setAccessibleName(Q(words::VersionsTitle(shown)));
+    title->setBuddy(list_);
+    const BootConfiguration* now = listing.current ? &*listing.current : nullptr;
+    for (const ListedVersion& listed : listing.versions) {
+        const Version& v = listed.version;
+        const QString line = Q(words::VersionLine(
+            listed.state, listed.configuration ? &*listed.configuration : nullptr, v.bytes.size(),
+            listing.now, now));
+        auto* item =
+            new QTreeWidgetItem(list_, {QString::number(v.number),
+                                        v.damaged ? QString() : Q(words::KeptAt(v.seconds)), line});
+        item->setToolTip(2, line);
+    }
+    list_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    list_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    list_->header()->setStretchLastSection(true);
+    list_->setVisible(!listing.versions.empty());
+
+    auto* buttons = new QDialogButtonBox(this);
+    open_ = buttons->addButton(QTr(words::kOpenVersion), QDialogButtonBox::AcceptRole);
+    open_->setObjectName(QStringLiteral("OpenVersion"));
+    QPushButton* close =
+        buttons->addButton(QTr(words::kCloseVersions), QDialogButtonBox::RejectRole);
+    close->setObjectName(QStringLiteral("CloseVersions"));
+    open_->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        const int row = list_->indexOfTopLevelItem(list_->currentItem());
+        if (row < 0 ||
+            listing_.versions[static_cast<std::size_t>(row)].state != VersionState::BootIni)
+            return;
+        chosen_ = &listing_.versions[static_cast<std::size_t>(row)];
+        accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(list_, &QTreeWidget::currentItemChanged, this, [this] { Follow(); });
+    connect(list_, &QTreeWidget::itemActivated, this, [this, buttons] {
+        if (open_->isEnabled())
+            emit buttons->accepted();
+    });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(title);
+    layout->addWidget(list_);
+    layout->addWidget(buttons);
+    if (list_->topLevelItemCount() > 0)
+        list_->setCurrentItem(list_->topLevelItem(0));
+    Follow();
+    resize(640, listing.versions.empty() ? 120 : 320);
+    PlaceOver(*this, parent);
+}
+
+void VersionsDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // From the keyboard at once: the list, its newest version current; Close where it is empty.
+    // Once shown, as a window made before it is shown is not always made active by then.
+    QTimer::singleShot(0, this, [this] {
+        activateWindow();
+        if (list_->isVisible())
+            list_->setFocus(Qt::ActiveWindowFocusReason);
+        else
+            findChild<QPushButton*>(QStringLiteral("CloseVersions"))->setFocus();
+    });
+}
+
+// Open only for a version the window can take.
+void VersionsDialog::Follow() {
+    const int row = list_->indexOfTopLevelItem(list_->currentItem());
+    open_->setEnabled(row >= 0 && listing_.versions[static_cast<std::size_t>(row)].state ==
+                                      VersionState::BootIni);
+}
+
+} // namespace veltrane::ui
