@@ -5,6 +5,8 @@
 #include "files/boot_ini_file.h"
 #include "format/boot_configuration.h"
 #include "format/boot_ini_parser.h"
+#include "history/version_keeping.h"
+#include "history/version_listing.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -78,6 +80,43 @@ void BM_CheckedSave(benchmark::State& state) {
     ::unlink(path.c_str());
 }
 
+// The same save keeping the file it replaces as an earlier version, as both faces make it. The
+// version is not flushed: the card's file is what must survive a pulled card.
+void BM_SaveKeepingVersion(benchmark::State& state) {
+    const BootConfiguration c = WithTexts(static_cast<std::size_t>(state.range(0)));
+    const std::string path = Folder() + "/bench-kept.ini";
+    const VersionStore store(Folder() + "/bench-state/veltrane/history");
+    WriteBootIni(path, c);
+    for (auto _ : state) {
+        VersionKeeping keeping(store, path);
+        WriteBootIni(path, c, WhatSaveReplaces(path), keeping.Keeper());
+        Must(keeping.Kept().has_value());
+    }
+    store.Forget(KeyOfFile(path));
+    ::unlink(path.c_str());
+}
+
+// The list the window's dialog and veltrane-cli history show: a full history of 20 versions,
+// each read, compared with the file now and described.
+void BM_ListVersions(benchmark::State& state) {
+    const std::string path = Folder() + "/bench-listed.ini";
+    const VersionStore store(Folder() + "/bench-state/veltrane/history");
+    BootConfiguration c = DefaultBootConfiguration();
+    WriteBootIni(path, c);
+    for (std::size_t i = 0; i < kVersionsKept; ++i) {
+        c.EntryNames[1] = "version " + std::to_string(i);
+        VersionKeeping keeping(store, path);
+        WriteBootIni(path, c, WhatSaveReplaces(path), keeping.Keeper());
+    }
+    for (auto _ : state) {
+        const VersionListing listing = ListVersions(store, path);
+        Must(listing.versions.size() == kVersionsKept);
+        benchmark::DoNotOptimize(listing);
+    }
+    store.Forget(KeyOfFile(path));
+    ::unlink(path.c_str());
+}
+
 void BM_FloorPlainWrite(benchmark::State& state) {
     const std::string bytes = BytesOf(WithTexts(static_cast<std::size_t>(state.range(0))));
     const std::string path = Folder() + "/bench-plain.ini";
@@ -144,6 +183,9 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_WriteBootIni)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CheckedSave)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+// Up to the largest file a version holds (64 KiB): 8 texts of 4 KiB.
+BENCHMARK(BM_SaveKeepingVersion)->Arg(0)->Arg(64)->Arg(4096)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ListVersions)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FloorPlainWrite)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FloorDurableAtomicWrite)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadBootIni)->Apply(Sizes)->Unit(benchmark::kMicrosecond);

@@ -10,7 +10,7 @@ def goal(ratio, limit):
 
 bench = json.load(open(f"{results}/file_bench.json"))["benchmarks"]
 median = {b["run_name"]: b["real_time"] for b in bench if b.get("aggregate_name") == "median"}
-sizes = sorted({int(n.split("/")[1]) for n in median})
+sizes = sorted({int(n.split("/")[1]) for n in median if "/" in n})
 print("\nWriteBootIni and reader, median microseconds per call (each of the 8 texts N bytes;")
 print("N = 0: the window's start values)")
 print(f"{'N':>6} {'write':>9} {'checked':>9} {'plain':>9} {'durable':>9} {'ratio':>7} {'ratio':>7}   {'read':>8} {'plain':>8} {'ratio':>6}")
@@ -23,6 +23,11 @@ print("write vs durable floor, 4 KiB texts:        ", goal(median["BM_WriteBootI
 print("checked save vs durable floor, start values: ", goal(median["BM_CheckedSave/0"] / median["BM_FloorDurableAtomicWrite/0"], 1.5))
 print("checked save vs durable floor, 4 KiB texts: ", goal(median["BM_CheckedSave/4096"] / median["BM_FloorDurableAtomicWrite/4096"], 1.5))
 print("read vs plain read, 4 KiB texts:            ", goal(median["BM_ReadBootIni/4096"] / median["BM_FloorPlainRead/4096"], 2))
+print("\nThe save keeping the file it replaces as an earlier version, median microseconds")
+for n in (0, 4096):
+    k, d = median[f"BM_SaveKeepingVersion/{n}"], median[f"BM_FloorDurableAtomicWrite/{n}"]
+    print(f"{n:>6} {k:9.1f}  durable floor {d:9.1f}  {goal(k / d, 1.5)}")
+print(f"listing 20 versions: {median['BM_ListVersions']:9.1f}  (goal <= 5000: {'met' if median['BM_ListVersions'] <= 5000 else 'MISSED'})")
 
 card = {b["run_name"]: b["real_time"] for b in json.load(open(f"{results}/card_bench.json"))["benchmarks"] if b.get("aggregate_name") == "median"}
 print("\nFour entry paths against a card of 10,000 files in 500 folders, median microseconds")

@@ -62,6 +62,16 @@ VersionsDialog::VersionsDialog(const VersionListing& listing, const QString& fil
     list_->header()->setStretchLastSection(true);
     list_->setVisible(!listing.versions.empty());
 
+    // The current version's whole line, which the list's column may cut.
+    details_ = new QLabel(this);
+    details_->setObjectName(QStringLiteral("VersionDetails"));
+    details_->setWordWrap(true);
+    details_->setTextFormat(Qt::PlainText);
+    details_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    details_->setMinimumHeight(details_->fontMetrics().lineSpacing() * 3);
+    details_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    details_->setVisible(!listing.versions.empty());
+
     auto* buttons = new QDialogButtonBox(this);
     open_ = buttons->addButton(QTr(words::kOpenVersion), QDialogButtonBox::AcceptRole);
     open_->setObjectName(QStringLiteral("OpenVersion"));
@@ -87,11 +97,12 @@ VersionsDialog::VersionsDialog(const VersionListing& listing, const QString& fil
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(title);
     layout->addWidget(list_);
+    layout->addWidget(details_);
     layout->addWidget(buttons);
     if (list_->topLevelItemCount() > 0)
         list_->setCurrentItem(list_->topLevelItem(0));
     Follow();
-    resize(640, listing.versions.empty() ? 120 : 320);
+    resize(640, listing.versions.empty() ? 120 : 360);
     PlaceOver(*this, parent);
 }
 
@@ -108,9 +119,10 @@ void VersionsDialog::showEvent(QShowEvent* event) {
     });
 }
 
-// Open only for a version the window can take.
+// Open only for a version the window can take; its whole line below the list.
 void VersionsDialog::Follow() {
     const int row = list_->indexOfTopLevelItem(list_->currentItem());
+    details_->setText(row >= 0 ? list_->currentItem()->text(2) : QString());
     open_->setEnabled(row >= 0 && listing_.versions[static_cast<std::size_t>(row)].state ==
                                       VersionState::BootIni);
 }

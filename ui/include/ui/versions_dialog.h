@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QPushButton;
 class QTreeWidget;
 
@@ -29,6 +30,7 @@ private:
 
     const VersionListing& listing_;
     QTreeWidget* list_;
+    QLabel* details_;
     QPushButton* open_;
     const ListedVersion* chosen_ = nullptr;
 };
