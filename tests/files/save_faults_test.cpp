@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -186,7 +187,8 @@ private:
 struct PutBackCase {
     const char* name;
     std::vector<ScriptedFileSystem::Step> steps; // after the flush of the new bytes fails
-    std::string tail; // what the message says after the failure that started it
+    int putBackError = 0; // why putting the old bytes back failed; 0: it did not
+    int keepError = 0;    // why they could not be kept beside the file either
     std::function<void(const TempDir&)> arrange = [](const TempDir&) {};
     const char* keptIn = nullptr; // where the old bytes are kept, beside boot.ini
 
@@ -196,7 +198,7 @@ struct PutBackCase {
 class PutBackTest : public testing::TestWithParam<PutBackCase> {};
 
 // A rewrite in place fails at its flush; then putting the old bytes back goes as scripted. The
-// old bytes come back whole, or the message says the file is damaged and where they are.
+// old bytes are in the file again, or the message says the file is damaged and where they are.
 TEST_P(PutBackTest, theOldBytesComeBackOrTheMessageSaysWhereTheyAre) {
     const PutBackCase& row = GetParam();
     TempDir dir;
@@ -213,14 +215,19 @@ TEST_P(PutBackTest, theOldBytesComeBackOrTheMessageSaysWhereTheyAre) {
         FAIL() << "the save succeeded";
     } catch (const FileError& error) {
         EXPECT_EQ(error.code(), 1117);
-        const std::string cause = "I/O error 1117: Input/output error while writing " + path;
-        std::string tail = row.tail;
-        for (auto at = tail.find("BOOT"); at != std::string::npos; at = tail.find("BOOT"))
-            tail.replace(at, 4, path);
-        EXPECT_EQ(words::Message(error), cause + tail);
+        const FileFacts cause{.step = FileStep::Write, .osError = EIO, .file = path};
+        const FileError expected =
+            row.putBackError == 0 ? FileError(cause)
+                                  : FileError({.problem = FileProblem::Damaged,
+                                               .osError = row.putBackError,
+                                               .file = path,
+                                               .keptIn = row.keptIn ? dir / row.keptIn : "",
+                                               .keepError = row.keepError,
+                                               .cause = std::make_shared<const FileFacts>(cause)});
+        EXPECT_EQ(words::Message(error), words::Message(expected));
     }
     EXPECT_TRUE(fs.played());
-    if (row.tail.empty()) {
+    if (row.putBackError == 0) {
         EXPECT_EQ(ReadBytes(path), kShortOld);
     }
     if (row.keptIn) {
@@ -236,42 +243,28 @@ TEST_P(PutBackTest, theOldBytesComeBackOrTheMessageSaysWhereTheyAre) {
 INSTANTIATE_TEST_SUITE_P(
     PutBacks, PutBackTest,
     testing::Values(
-        PutBackCase{"shortWriteIsRetried", {{Op::Write, 0, true}}, ""},
-        PutBackCase{"writeFails",
-                    {{Op::Write, ENOSPC}},
-                    "; putting its old content back failed too (No space left on device), so "
-                    "BOOT is damaged: its old content is in BOOT.old",
-                    [](const TempDir&) {},
-                    "boot.ini.old"},
+        PutBackCase{"shortWriteIsRetried", {{Op::Write, 0, true}}},
+        PutBackCase{
+            "writeFails", {{Op::Write, ENOSPC}}, ENOSPC, 0, [](const TempDir&) {}, "boot.ini.old"},
         PutBackCase{"shortWriteThenFull",
                     {{Op::Write, 0, true}, {Op::Write, ENOSPC}},
-                    "; putting its old content back failed too (No space left on device), so "
-                    "BOOT is damaged: its old content is in BOOT.old",
+                    ENOSPC,
+                    0,
                     [](const TempDir&) {},
                     "boot.ini.old"},
-        PutBackCase{"flushFails",
-                    {{Op::Sync, EIO}},
-                    "; putting its old content back failed too (Input/output error), so BOOT "
-                    "is damaged: its old content is in BOOT.old",
-                    [](const TempDir&) {},
-                    "boot.ini.old"},
+        PutBackCase{"flushFails", {{Op::Sync, EIO}}, EIO, 0, [](const TempDir&) {}, "boot.ini.old"},
         PutBackCase{"keptUnderAFreeName",
                     {{Op::Write, EIO}},
-                    "; putting its old content back failed too (Input/output error), so BOOT "
-                    "is damaged: its old content is in BOOT.old-2",
+                    EIO,
+                    0,
                     [](const TempDir& d) { WriteBytes(d / "boot.ini.old", "the user's own"); },
                     "boot.ini.old-2"},
-        PutBackCase{"nothingCanBeKept",
-                    {{Op::Write, EIO}, {Op::OpenAt, EACCES}},
-                    "; putting its old content back failed too (Input/output error), so BOOT "
-                    "is damaged, and its old content could not be kept beside it (Permission "
-                    "denied)"},
+        PutBackCase{"nothingCanBeKept", {{Op::Write, EIO}, {Op::OpenAt, EACCES}}, EIO, EACCES},
         // The open fails before the name is looked at: the user's file of that name stays.
         PutBackCase{"noDescriptorLeft",
                     {{Op::Write, EIO}, {Op::OpenAt, EMFILE}},
-                    "; putting its old content back failed too (Input/output error), so BOOT "
-                    "is damaged, and its old content could not be kept beside it (Too many "
-                    "open files)",
+                    EIO,
+                    EMFILE,
                     [](const TempDir& d) { WriteBytes(d / "boot.ini.old", "the user's own"); }}),
     [](const auto& info) { return info.param.name; });
 
