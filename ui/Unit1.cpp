@@ -8,6 +8,7 @@
 #include "format/warnings.h"
 #include "history/version_keeping.h"
 #include "ui/application.h"
+#include "ui/card_marks.h"
 #include "ui/card_watch.h"
 #include "ui/file_opening.h"
 #include "ui/fitting_edit.h"
@@ -27,20 +28,13 @@
 #include "words/warning_words.h"
 #include "words/window_words.h"
 
-#include <QAbstractItemView>
-#include <QAction>
 #include <QApplication>
-#include <QCompleter>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
-#include <QStringListModel>
-#include <QStyle>
-#include <QTimer>
 #include <algorithm>
 #include <limits>
 #include <veltrane/config.h>
@@ -132,7 +126,18 @@ void SetChannels(const ColorChannels& color, ScrollBar* red, ScrollBar* green, S
     blue->setValue(static_cast<int>(color.Blue));
 }
 
+// The left edge of each text field's column of edits, in the order of its table; a field
+// without its column does not compile.
+constexpr int kEditColumns[] = {72, 200};
+static_assert(std::size(kEditColumns) == kTextFields.size());
+
 } // namespace
+
+// The edits by their numbers, as the field table gives them.
+QLineEdit* TForm1::*const TForm1::kEdits[8] = {&TForm1::Edit1, &TForm1::Edit2, &TForm1::Edit3,
+                                               &TForm1::Edit4, &TForm1::Edit5, &TForm1::Edit6,
+                                               &TForm1::Edit7, &TForm1::Edit8};
+static_assert(std::size(TForm1::kEdits) == kTextFields.size() * kUserEntries);
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     const BootConfiguration start = DefaultBootConfiguration();
@@ -167,16 +172,17 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
                                  QTr(words::kSelectionDefaultCaption), SelectionItems());
     RadioGroup2->SetItemIndex(start.SelectionDefault - 1);
 
-    const auto& names = start.EntryNames;
-    const auto& paths = start.EntryPaths;
-    Edit1 = MakeEdit(this, "Edit1", 72, 72, names[0], NameOf(1));
-    Edit2 = MakeEdit(this, "Edit2", 72, 112, names[1], NameOf(2));
-    Edit3 = MakeEdit(this, "Edit3", 72, 152, names[2], NameOf(3));
-    Edit4 = MakeEdit(this, "Edit4", 72, 192, names[3], NameOf(4));
-    Edit5 = MakeEdit(this, "Edit5", 200, 72, paths[0], PathOf(1));
-    Edit6 = MakeEdit(this, "Edit6", 200, 112, paths[1], PathOf(2));
-    Edit7 = MakeEdit(this, "Edit7", 200, 152, paths[2], PathOf(3));
-    Edit8 = MakeEdit(this, "Edit8", 200, 192, paths[3], PathOf(4));
+    // Each text field's edits, a column of them, entry by entry, as the field table names them.
+    for (std::size_t f = 0; f < kTextFields.size(); ++f) {
+        const TextField& field = kTextFields[f];
+        for (std::size_t i = 0; i < kUserEntries; ++i) {
+            const int number = field.firstEdit + static_cast<int>(i);
+            const std::string name = "Edit" + std::to_string(number);
+            this->*kEdits[static_cast<std::size_t>(number - 1)] = MakeEdit(
+                this, name.c_str(), kEditColumns[f], 72 + 40 * static_cast<int>(i),
+                (start.*field.texts)[i], {.kind = field.field, .entry = static_cast<int>(i + 1)});
+        }
+    }
 
     Button1 = new QPushButton(QTr(words::kMakeButton), this);
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -454,132 +460,28 @@ void TForm1::SetCurrentFile(const QString& path) {
 
 // The card of the file at hand, unless the user named one.
 void TForm1::FollowFile(const QString& path) {
-    if (!cardChosen_)
-        Card->SetFile(path);
+    CardAssist->FollowFile(path);
 }
 
 void TForm1::UseCard(const QString& folder) {
-    cardChosen_ = !folder.isEmpty();
-    Card->SetRoot(folder.isEmpty() ? QString() : QDir(folder).absolutePath());
+    CardAssist->UseCard(folder);
 }
 
 QString TForm1::CardFolder() const {
-    return cardRoot_;
-}
-
-void TForm1::ShowCard(const QString& root) {
-    cardRoot_ = root;
-    const QString line =
-        QString::fromStdString(words::CardInUse(QDir::toNativeSeparators(root).toStdString()));
-    // A long folder keeps its start and its end, its middle given way; the tooltip has it whole.
-    CardLine->setText(CardLine->fontMetrics().elidedText(line, Qt::ElideMiddle, CardLine->width()));
-    CardLine->setToolTip(line);
-    CardLine->setAccessibleName(line);
-    CardLine->setVisible(!root.isEmpty());
+    return CardAssist->Folder();
 }
 
 QLineEdit* TForm1::NameEdit(std::size_t index) const {
-    QLineEdit* const names[kUserEntries] = {Edit1, Edit2, Edit3, Edit4};
-    return names[index];
-}
-
-QLineEdit* TForm1::PathEdit(std::size_t index) const {
-    QLineEdit* const paths[kUserEntries] = {Edit5, Edit6, Edit7, Edit8};
-    return paths[index];
+    return EditOf(kTextFields[TextFieldIndex(Field::Kind::EntryName)], index);
 }
 
 void TForm1::SetUpCard() {
-    Card = new CardWatch(this);
-    Card->setObjectName(QStringLiteral("Card"));
-    const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
-    for (std::size_t i = 0; i < kUserEntries; ++i) {
-        QLineEdit* edit = PathEdit(i);
-        // Inside the edit, at its end: no control of the layout moves.
-        PathMarks[i] = static_cast<MarkedEdit*>(edit)->Mark();
-        PathMarks[i]->setIcon(warning);
-        PathMarks[i]->setObjectName(QStringLiteral("PathMark%1").arg(i + 1));
-        const int index = static_cast<int>(i);
-        connect(edit, &QLineEdit::textChanged, edit, [this] { CheckCard(); });
-        connect(edit, &QLineEdit::textEdited, edit,
-                [this, index](const QString& text) { Card->Complete(index, text); });
-    }
-    connect(Card, &CardWatch::checked, this, &TForm1::ShowCardWarnings);
-    connect(Card, &CardWatch::completed, this, &TForm1::OfferCompletions);
-    connect(Card, &CardWatch::rootChanged, this, [this](const QString& root) {
-        ShowCard(root);
-        // Completion from the card, once there is one.
-        if (!root.isEmpty())
-            for (std::size_t i = 0; i < kUserEntries; ++i)
-                PathCompleter(i);
-        CheckCard();
-    });
-    // Back from elsewhere, the card may hold other files.
-    connect(qApp, &QGuiApplication::applicationStateChanged, this,
-            [this](Qt::ApplicationState state) {
-                if (state != Qt::ApplicationActive)
-                    return;
-                Card->Refresh();
-                CheckCard();
-            });
-}
-
-// One check for all that changed in one go, such as the four paths of a file opened.
-void TForm1::CheckCard() {
-    if (cardCheckDue_)
-        return;
-    cardCheckDue_ = true;
-    QTimer::singleShot(0, this, [this] {
-        cardCheckDue_ = false;
-        Card->Check(ReadControls());
-    });
-}
-
-// Made once a card is known: without one there is nothing to complete.
-QCompleter* TForm1::PathCompleter(std::size_t index) {
-    QLineEdit* edit = PathEdit(index);
-    if (QCompleter* completer = edit->completer())
-        return completer;
-    auto* completer = new QCompleter(QStringList(), edit);
-    completer->setObjectName(QStringLiteral("PathCompleter%1").arg(index + 1));
-    completer->setCaseSensitivity(Qt::CaseInsensitive);
-    completer->setCompletionMode(QCompleter::PopupCompletion);
-    edit->setCompleter(completer);
-    // A folder taken from the list is typed on into: offer what it holds.
-    connect(completer, qOverload<const QString&>(&QCompleter::activated), this,
-            [this, index](const QString& text) { Card->Complete(static_cast<int>(index), text); });
-    return completer;
-}
-
-void TForm1::ShowCardWarnings(const QStringList& warnings) {
-    for (std::size_t i = 0; i < kUserEntries; ++i) {
-        const QString& text = warnings.value(static_cast<qsizetype>(i));
-        // The edit says it: its description, once.
-        PathMarks[i]->setToolTip(text);
-        PathMarks[i]->setVisible(!text.isEmpty());
-    }
-}
-
-void TForm1::OfferCompletions(int index, const QString& typed, const QStringList& proposals) {
-    const auto i = static_cast<std::size_t>(index);
-    QLineEdit* edit = PathEdit(i);
-    // An answer to text that has changed since, or to an edit left, is of no use.
-    if (edit->text() != typed || !edit->hasFocus())
-        return;
-    QCompleter* completer = PathCompleter(i);
-    static_cast<QStringListModel*>(completer->model())->setStringList(proposals);
-    if (proposals.isEmpty()) {
-        completer->popup()->hide();
-        return;
-    }
-    completer->setCompletionPrefix(typed);
-    // As wide as its longest name needs; Qt keeps it inside the screen.
-    QAbstractItemView* list = completer->popup();
-    int widest = 0;
-    for (const QString& proposal : proposals)
-        widest = std::max(widest, list->fontMetrics().horizontalAdvance(proposal));
-    const int chrome =
-        2 * list->frameWidth() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 16;
-    completer->complete(QRect(0, 0, std::max(edit->width(), widest + chrome), edit->height()));
+    std::array<QLineEdit*, kUserEntries> paths{};
+    for (std::size_t i = 0; i < kUserEntries; ++i)
+        paths[i] = EditOf(kTextFields[TextFieldIndex(Field::Kind::EntryPath)], i);
+    CardAssist = new CardMarks(*this, paths, *CardLine, [this] { return ReadControls(); });
+    Card = CardAssist->Watch();
+    PathMarks = CardAssist->Marks();
 }
 
 void TForm1::MakeBootIni() {

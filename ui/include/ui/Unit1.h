@@ -8,11 +8,9 @@
 #include <array>
 
 class QAction;
-class QCompleter;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStringListModel;
 
 namespace veltrane {
 struct ChoiceField;
@@ -22,6 +20,7 @@ struct TextField;
 
 namespace veltrane::ui {
 
+class CardMarks;
 class CardWatch;
 class RadioGroup;
 class SaveDialog;
@@ -77,7 +76,8 @@ public:
     FileOpening* Opening;
 
     // The memory card of the boot.ini at hand: marks in the path edits for files it lacks, and
-    // completion of the paths from what it holds.
+    // completion of the paths from what it holds; its watch and the marks.
+    CardMarks* CardAssist;
     CardWatch* Card;
     std::array<QAction*, kUserEntries> PathMarks{};
 
@@ -103,27 +103,21 @@ private:
     void ShowWarnings();
     void NameMarks(int value);
     void SetUpCard();
-    void CheckCard();
-    void ShowCardWarnings(const QStringList& warnings);
-    void ShowCard(const QString& root);
     void FollowFile(const QString& path);
-    void OfferCompletions(int index, const QString& typed, const QStringList& proposals);
-    QCompleter* PathCompleter(std::size_t index);
     QLineEdit* NameEdit(std::size_t index) const;
-    QLineEdit* PathEdit(std::size_t index) const;
     // The controls of a field of the configuration, by the names its table gives them.
     RadioGroup* GroupOf(const ChoiceField& field) const;
     QLineEdit* EditOf(const TextField& field, std::size_t index) const;
     std::array<ScrollBar*, 3> BarsOf(const ColorField& field) const;
 
-    bool cardCheckDue_ = false;
-    // A card the user named stays until forgotten; otherwise the file at hand's card counts.
-    bool cardChosen_ = false;
-    QString cardRoot_;
     void ConnectHandlers();
     void SetTabOrder();
     void FitLongerTexts();
     void SetUpShortcuts();
+
+public:
+    // Edit1 .. Edit8, by the number each edit has.
+    static QLineEdit* TForm1::*const kEdits[8];
 };
 
 } // namespace veltrane::ui
