@@ -166,6 +166,28 @@ xdotool windowfocus --sync "$window"
 make_boot_ini "$work/card/again.ini"
 cmp "$given" "$work/card/again.ini" || fail "the file given as argument did not open"
 pass "a file named on the command line opens"
+
+# Earlier versions, as a person brings one back: saved over with another name, the file's
+# version before is listed by "Earlier versions…" from the context menu, Return opens it, and
+# the next save puts it back, keeping the other in turn.
+xdotool windowfocus --sync "$window"
+xdotool mousemove --window "$window" 84 80 click --repeat 3 1
+xdotool type --delay 20 'Other'
+make_boot_ini "$work/card/again.ini"
+cmp -s "$given" "$work/card/again.ini" && fail "the name typed was not saved"
+xdotool mousemove --window "$window" 560 420 click 3
+sleep 0.5
+xdotool key --delay 100 Up Return
+versions=$(wait_window 'Veltrane')
+xdotool windowfocus --sync "$versions"
+xdotool key Return
+wait_for "the versions to close" no_window 'Veltrane'
+xdotool windowfocus --sync "$window"
+make_boot_ini "$work/card/again.ini"
+cmp "$given" "$work/card/again.ini" || fail "the earlier version was not brought back"
+kept=$(find "$XDG_STATE_HOME/veltrane/history" -name '*.version' | wc -l)
+((kept == 2)) || fail "$kept versions kept, not 2"
+pass "earlier versions: listed from the menu, one opened from the keyboard and saved back"
 stop
 
 # One that is not a boot.ini shows the error box, then the window with its start values.
