@@ -31,3 +31,25 @@ print(next(w["message"] for w in json.load(sys.stdin)["warnings"] if w["kind"] =
 }
 VELTRANE_CARD="$work/card" VELTRANE_VERSION=$2 VELTRANE_CONTRAST_SENTENCE=$(message unreadable_colors) \
     VELTRANE_MISSING_SENTENCE=$(message not_on_card) "$python" "$here/accessibility_tree.py"
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+
+# The dialog of earlier versions, opened from the context menu of a file saved over once.
+"$3" write "$work/boot.ini" --name2 PC-Link
+"$3" write "$work/boot.ini" --name2 Snes
+line=$("$3" history "$work/boot.ini" --json | "$python" -c 'import json, sys
+print(len(json.load(sys.stdin)["versions"]))')
+[[ $line == 1 ]] || { echo "FAIL: $line versions kept, not 1" >&2; exit 1; }
+HOME=$work QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$veltrane" "$work/boot.ini" 2>/dev/null &
+pid=$!
+for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name "^Veltrane v$2\$" 2>/dev/null | head -n1 || true)
+    [[ -n "$window" ]] && break
+    sleep 0.1
+done
+sleep 0.5
+xdotool mousemove --window "$window" 560 420 click 3
+sleep 0.5
+xdotool key --delay 100 Up Return
+VELTRANE_VERSIONS_TITLE="Earlier versions of $work/boot.ini" \
+    VELTRANE_CHANGES_LINE="Entry 2's name: PC-Link → Snes" "$python" "$here/accessibility_versions.py"

@@ -3,48 +3,11 @@
 
 Ends with one line of counts ("8 passed, 0 failed, 0 skipped"); a failure ends the run."""
 import os
-import sys
 import time
 
 import pyatspi
 
-
-passed = 0
-
-
-def ok(what):
-    global passed
-    passed += 1
-    print("PASS: " + what)
-
-
-def fail(message):
-    print("FAIL: " + message, file=sys.stderr)
-    print("%d passed, 1 failed, 0 skipped" % passed)
-    sys.exit(1)
-
-
-def find_window(title, seconds=30):
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is None or app.name != "Veltrane":
-                continue
-            for window in app:
-                if window is not None and window.name == title:
-                    return window
-        time.sleep(0.2)
-    fail("no window titled %r on the accessibility bus" % title)
-
-
-def children(node):
-    return [child for child in node if child is not None]
-
-
-def everything(node):
-    yield node
-    for child in children(node):
-        yield from everything(child)
+from atspi_checks import children, everything, fail, find_window, finish, ok
 
 
 window = find_window("Veltrane v" + os.environ["VELTRANE_VERSION"])
@@ -159,4 +122,4 @@ while time.time() < deadline:
 if notes != [expected]:
     fail("the contrast warning reads %r" % notes)
 ok("the contrast warning as a notification")
-print("%d passed, 0 failed, 0 skipped" % passed)
+finish()
