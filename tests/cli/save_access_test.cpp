@@ -140,6 +140,10 @@ class NewFileWithoutProcTest : public testing::TestWithParam<const char*> {};
 TEST_P(NewFileWithoutProcTest, getsWhatAnyProgramCreatingItWould) {
     if (!test::RunningAsRoot())
         GTEST_SKIP() << "unmounting /proc needs root";
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' runtime reads its settings and the program's threads from /proc.
+    GTEST_SKIP() << "the sanitizers need /proc";
+#endif
     TempDir dir;
     if (!test::AclsSupported(dir.path()))
         GTEST_SKIP() << "this file system has no ACLs or no user attributes";
@@ -150,10 +154,6 @@ TEST_P(NewFileWithoutProcTest, getsWhatAnyProgramCreatingItWould) {
     const test::Outcome outcome =
         test::RunCli(dir.path(), {"write", "boot.ini"}, nullptr, std::nullopt, [] {
             ::umask(kUmask);
-#if defined(__SANITIZE_ADDRESS__)
-            // The leak checker reads /proc, which this run takes away.
-            ::setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
-#endif
             return ::unshare(CLONE_NEWNS) == 0 &&
                    ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
                    ::umount2("/proc", MNT_DETACH) == 0;
