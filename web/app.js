@@ -123,6 +123,9 @@
     }
 
     const fit = (value) => text('vt_fit', value);
+    // A typed or pasted text as the edit takes it, {text, notice}: its first line, fitted, and
+    // what that changed in the window's words.
+    const fitTyped = (value) => JSON.parse(text('vt_fit_typed', value));
 
     // --- The controls ----------------------------------------------------------------------
 
@@ -220,22 +223,50 @@
 
     // --- Edits hold exactly what the file gets ----------------------------------------------
 
+    // What fitting a typed or pasted text changed, said as the window's note says it: beside
+    // the controls, for a few seconds, to screen readers as it shows; Escape in its edit or
+    // leaving the page takes it away.
+    const note = $('Note');
+    let noteTimer = 0;
+    let noteEdit = null;
+
+    function hideNote() {
+        clearTimeout(noteTimer);
+        note.textContent = '';
+        noteEdit = null;
+    }
+
+    function tell(edit, notice) {
+        if (!notice) return;
+        clearTimeout(noteTimer);
+        note.textContent = notice;
+        noteEdit = edit;
+        noteTimer = setTimeout(hideNote, 6000);
+    }
+
+    // Edits whose paste was cut at a line break before the core came: it says so when it does.
+    const cutBeforeCore = new Set();
+
     function fitEdit(edit) {
         if (!core) return; // fitted when the core comes
+        const cut = cutBeforeCore.delete(edit);
         const caret = edit.selectionStart;
         const before = fit(edit.value.slice(0, caret));
-        const fitted = fit(edit.value);
-        if (fitted !== edit.value) {
-            edit.value = fitted;
+        const fitted = fitTyped(edit.value + (cut ? '\n' : ''));
+        if (fitted.text !== edit.value) {
+            edit.value = fitted.text;
             edit.setSelectionRange(before.length, before.length);
         }
+        tell(edit, fitted.notice);
     }
 
     // A paste or a dropped text keeps what comes before its first line break.
     function insertFirstLine(edit, pasted) {
-        const firstLine = pasted.split(/\r\n|\r|\n/)[0];
+        const fitted = core ? fitTyped(pasted) : null;
+        const firstLine = fitted ? fitted.text : pasted.split(/\r\n|\r|\n/)[0];
+        if (!fitted && firstLine !== pasted) cutBeforeCore.add(edit);
         edit.setRangeText(firstLine, edit.selectionStart, edit.selectionEnd, 'end');
-        fitEdit(edit);
+        if (fitted) tell(edit, fitted.notice);
         edited(edit);
     }
 
@@ -247,10 +278,17 @@
         }
     }
 
+    // A character beyond the basic plane may come as two input events, a half each (Firefox's
+    // driver sends them so): the first half waits for the second.
+    function halfTyped(edit) {
+        const half = edit.value.charCodeAt(edit.selectionStart - 1);
+        return half >= 0xd800 && half <= 0xdbff;
+    }
+
     function setUpEdit(edit) {
         // Text being composed is not yet text: it is fitted once composed.
         edit.addEventListener('input', (event) => {
-            if (event.isComposing) return;
+            if (event.isComposing || halfTyped(edit)) return;
             fitEdit(edit);
             edited(edit);
         });
@@ -267,6 +305,9 @@
             event.preventDefault();
             edit.focus();
             insertFirstLine(edit, event.dataTransfer.getData('text/plain'));
+        });
+        edit.addEventListener('keydown', (event) => {
+            if (event.key === 'Escape' && noteEdit === edit) hideNote();
         });
     }
 
@@ -1111,7 +1152,7 @@
     // loads beside the core, and the core waits for it: the core speaks it too.
     function loadLanguage() {
         if (!language) return Promise.resolve();
-        return loadScript(`lang/${encodeURIComponent(language)}.js` + '?v=e3e4291b9912a908').then(
+        return loadScript(`lang/${encodeURIComponent(language)}.js` + '?v=81cbb91607b05d06').then(
             () => {
                 const loaded = self.veltraneLanguage;
                 if (loaded?.language === language && loaded.page) speak(loaded);
@@ -1127,7 +1168,7 @@
             failed(sayNoWebAssembly);
             return;
         }
-        loadScript('veltrane-core.js?v=e3e4291b9912a908')
+        loadScript('veltrane-core.js?v=81cbb91607b05d06')
             .then(() => window.VeltraneCore())
             .then((module) => languageLoaded.then(() => coreArrived(module)))
             .catch(() => failed(sayCoreMissing));
@@ -1165,6 +1206,7 @@
     $('Button1').addEventListener('click', () => run(makeCommand));
     $('ForgetCard').addEventListener('click', forgetCard);
     window.addEventListener('focus', () => run(relistCard));
+    window.addEventListener('blur', hideNote);
     // The controls work at once: the page's HTML has them off for when this script cannot run.
     form.disabled = false;
     menuButton.disabled = false;

@@ -6,7 +6,7 @@
 // with it, the languages the pages it serves speak.
 'use strict';
 
-const version = '?v=e3e4291b9912a908';
+const version = '?v=81cbb91607b05d06';
 const kept = `veltrane${version}`;
 
 self.addEventListener('install', (event) => {

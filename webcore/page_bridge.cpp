@@ -17,6 +17,7 @@
 #include "json/page_requests.h"
 #include "words/catalogue.h"
 #include "words/opening_words.h"
+#include "words/text_words.h"
 #include "words/value_words.h"
 #include "words/warning_words.h"
 #include "words/window_words.h"
@@ -273,6 +274,18 @@ std::string Read(std::string_view bytes, const std::string& file) {
 
 std::string Fit(std::string_view utf8) {
     return FitToTextRule(utf8);
+}
+
+std::string FitTyped(std::string_view utf8) {
+    const FittedText fitted = FitInsertedText(utf8);
+    return Json([&fitted](Writer& w) {
+        w.StartObject();
+        w.Key("text");
+        w.String(fitted.text);
+        w.Key("notice");
+        w.String(words::FittingNotice(fitted.changes));
+        w.EndObject();
+    });
 }
 
 std::string Describe(std::string_view configuration) {

@@ -6,15 +6,24 @@
 #include "words/error_words.h"
 #include "words/text_words.h"
 
-#include <cstdio>
+#include <cmath>
 
 namespace veltrane::words {
 
 namespace {
+// A ratio with two decimals, rounded as printf's "%.2f" rounds the exact value, without printf,
+// whose formatting would weigh more in the page's core than all the rest of these words.
 std::string TwoDecimals(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.2f", value);
-    return buffer;
+    double hundredths = std::floor(value * 100);
+    // Exactly where the value lies against the halfway point, from one rounding of an exact
+    // product; a tie goes to the even hundredth.
+    const double beyond = std::fma(value, 100, -(hundredths + 0.5));
+    if (beyond > 0 || (beyond == 0 && std::fmod(hundredths, 2) != 0))
+        hundredths += 1;
+    const auto whole = static_cast<unsigned long long>(hundredths);
+    const unsigned cents = static_cast<unsigned>(whole % 100);
+    return std::to_string(whole / 100) + '.' + static_cast<char>('0' + cents / 10) +
+           static_cast<char>('0' + cents % 10);
 }
 } // namespace
 

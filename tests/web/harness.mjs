@@ -5,7 +5,7 @@
 // folders given to it.
 //
 // Each test file is one topic: node [--test-name-pattern=RE] tests/web/TOPIC_test.mjs
-//     --page DIR --cases PROGRAM (--chromium PATH | --browser firefox --firefox PATH)
+//     --page DIR --cases PROGRAM --faces PROGRAM (--chromium PATH | --browser firefox --firefox PATH)
 //     [--readme README.md] [--cmake PATH --version-script FILE] [--screenshot PNG] [--shots DIR]
 // A run in which no test matched the filter fails; one in which every test was skipped exits
 // with 77, CTest's skip.
@@ -55,6 +55,11 @@ export const cases = options.cases
     ? JSON.parse(execFileSync(options.cases, { encoding: 'utf8' }))
     : [];
 export const defaults = cases.find((c) => c.name === 'defaults');
+// The table the window's test and the page's both drive, each row with the sentence words/
+// gives it for a file named boot.ini.
+export const faces = options.faces
+    ? JSON.parse(execFileSync(options.faces, { encoding: 'utf8' }))
+    : [];
 export const oddCase = cases.find((c) => c.name === 'windows1252Texts');
 export const bars = [
     'ScrollBar1',
