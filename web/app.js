@@ -81,6 +81,18 @@
             'Veltrane cannot start: veltrane-core.js, beside this page, did not load (it is ' +
                 'missing, blocked or damaged). Open the page again from its whole folder.',
         );
+    const sayWebAssemblyForbidden = () =>
+        tr(
+            "Veltrane cannot start: this page's server forbids it to run WebAssembly, which " +
+                "makes the bytes of boot.ini. The server's Content-Security-Policy must allow " +
+                "'wasm-unsafe-eval' in script-src; or open the page from its folder on disk.",
+        );
+    const sayWebAssemblyRefused = () =>
+        tr(
+            'Veltrane cannot start: this browser refused to run its WebAssembly, which makes ' +
+                'the bytes of boot.ini. Allow WebAssembly for this page, or open it in another ' +
+                'browser.',
+        );
     const sayStarting = () => tr('Veltrane is still starting: try again in a moment.');
 
     // --- The core ---------------------------------------------------------------------------
@@ -655,6 +667,12 @@
         document.addEventListener('pointerdown', (event) => {
             if (!menu.contains(event.target) && event.target !== menuButton) closeMenu();
         });
+        // A right press on a free spot takes no focus, as in the window: the menu it opens goes
+        // back to the control that had it.
+        document.querySelector('.window').addEventListener('mousedown', (event) => {
+            if (event.button === 2 && !event.target.closest('input, button, select, .menu'))
+                event.preventDefault();
+        });
         document.querySelector('.window').addEventListener('contextmenu', (event) => {
             // On a control the browser's own menu stays: an edit's is for its text.
             if (event.target.closest('input, button, .menu')) return;
@@ -1107,6 +1125,7 @@
             choice.append(option);
         }
         choice.value = languages.includes(language) ? language : '';
+        choice.disabled = false;
         choice.addEventListener('change', () => {
             try {
                 localStorage.setItem(chosenKey, choice.value);
@@ -1152,7 +1171,7 @@
     // loads beside the core, and the core waits for it: the core speaks it too.
     function loadLanguage() {
         if (!language) return Promise.resolve();
-        return loadScript(`lang/${encodeURIComponent(language)}.js` + '?v=81cbb91607b05d06').then(
+        return loadScript(`lang/${encodeURIComponent(language)}.js` + '?v=5339b46fa761dc1d').then(
             () => {
                 const loaded = self.veltraneLanguage;
                 if (loaded?.language === language && loaded.page) speak(loaded);
@@ -1168,10 +1187,41 @@
             failed(sayNoWebAssembly);
             return;
         }
-        loadScript('veltrane-core.js?v=81cbb91607b05d06')
-            .then(() => window.VeltraneCore())
+        // A host's policy that forbids WebAssembly reports it as a violation.
+        let forbidden = false;
+        const violated = (event) => {
+            if (/wasm/.test(event.blockedURI)) forbidden = true;
+        };
+        document.addEventListener('securitypolicyviolation', violated);
+        loadScript('veltrane-core.js?v=5339b46fa761dc1d')
+            .then(
+                () =>
+                    window.VeltraneCore().catch(async () => {
+                        const why = await whyNoWebAssembly(() => forbidden);
+                        return Promise.reject(why);
+                    }),
+                () => Promise.reject(sayCoreMissing),
+            )
             .then((module) => languageLoaded.then(() => coreArrived(module)))
-            .catch(() => failed(sayCoreMissing));
+            .catch((why) => failed(typeof why === 'function' ? why : sayCoreMissing))
+            .finally(() => document.removeEventListener('securitypolicyviolation', violated));
+    }
+
+    // Why a core that loaded did not start: WebAssembly forbidden by the host's policy, refused
+    // by the browser, or else the core itself damaged. The smallest module tells: it compiles
+    // wherever WebAssembly may run.
+    async function whyNoWebAssembly(forbidden) {
+        let refusal = null;
+        try {
+            new WebAssembly.Module(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0]));
+        } catch (error) {
+            refusal = error;
+        }
+        // The policy's report comes as a task of its own.
+        await new Promise((resolve) => setTimeout(resolve, 0));
+        if (forbidden() || /Content.Security.Policy|CSP/i.test(String(refusal?.message)))
+            return sayWebAssemblyForbidden;
+        return refusal ? sayWebAssemblyRefused : sayCoreMissing;
     }
 
     // Served over https (or from this computer), the page can be installed as an app and keeps

@@ -6,7 +6,7 @@
 // with it, the languages the pages it serves speak.
 'use strict';
 
-const version = '?v=81cbb91607b05d06';
+const version = '?v=5339b46fa761dc1d';
 const kept = `veltrane${version}`;
 
 self.addEventListener('install', (event) => {

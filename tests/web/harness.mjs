@@ -77,6 +77,10 @@ export const sayings = {
         'Veltrane cannot start: this browser does not run WebAssembly, which makes the bytes of boot.ini. Open the page in a browser with WebAssembly turned on.',
     coreMissing:
         'Veltrane cannot start: veltrane-core.js, beside this page, did not load (it is missing, blocked or damaged). Open the page again from its whole folder.',
+    webAssemblyForbidden:
+        "Veltrane cannot start: this page's server forbids it to run WebAssembly, which makes the bytes of boot.ini. The server's Content-Security-Policy must allow 'wasm-unsafe-eval' in script-src; or open the page from its folder on disk.",
+    webAssemblyRefused:
+        'Veltrane cannot start: this browser refused to run its WebAssembly, which makes the bytes of boot.ini. Allow WebAssembly for this page, or open it in another browser.',
     starting: 'Veltrane is still starting: try again in a moment.',
     noScript:
         'Veltrane needs JavaScript to make boot.ini: turn it on for this page. Until then its controls only show the start values.',
@@ -187,6 +191,19 @@ export function launch(profile, prefs = {}) {
         userDataDir: profile,
         protocolTimeout,
     });
+}
+
+// A page opened in a browser of its own, launched with Firefox's settings `prefs`, for what
+// Firefox can only be told as it starts (JavaScript off, forced colours); closed after `body`.
+// The file's browser is started too: it decodes the screenshots.
+export async function inFirefoxWith(prefs, name, body) {
+    await browser();
+    const own = await launch(join(scratch, name), prefs);
+    try {
+        await body(own);
+    } finally {
+        await own.close();
+    }
 }
 
 // The file's browser, launched when a check first needs it, with the blank page that decodes
@@ -517,6 +534,17 @@ export async function accessibilityNodes(page) {
         (node.children || []).forEach(walk);
     })(tree);
     return all;
+}
+
+// Types the start of a path into a path edit, replacing what it holds, and waits for the card's
+// proposals (two at least).
+export async function typeForProposals(page, id, typed = 'gp:\\g') {
+    await page.$eval(id, (edit) => {
+        edit.focus();
+        edit.select();
+    });
+    await page.keyboard.type(typed);
+    await page.waitForSelector('#PathOption1', patience);
 }
 
 // Opens the window's menu from its title bar and presses one of its commands, by a tap where
