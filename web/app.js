@@ -1171,7 +1171,7 @@
     // loads beside the core, and the core waits for it: the core speaks it too.
     function loadLanguage() {
         if (!language) return Promise.resolve();
-        return loadScript(`lang/${encodeURIComponent(language)}.js` + '?v=5339b46fa761dc1d').then(
+        return loadScript(`lang/${encodeURIComponent(language)}.js` + '?v=2284ce3a2d061ab0').then(
             () => {
                 const loaded = self.veltraneLanguage;
                 if (loaded?.language === language && loaded.page) speak(loaded);
@@ -1193,7 +1193,7 @@
             if (/wasm/.test(event.blockedURI)) forbidden = true;
         };
         document.addEventListener('securitypolicyviolation', violated);
-        loadScript('veltrane-core.js?v=5339b46fa761dc1d')
+        loadScript('veltrane-core.js?v=2284ce3a2d061ab0')
             .then(
                 () =>
                     window.VeltraneCore().catch(async () => {

@@ -50,6 +50,11 @@ const projectVersion = /project\(\s*Veltrane\s+VERSION\s+(\d+)\.(\d+)/.exec(
 );
 export const version = `${projectVersion[1]}.${projectVersion[2]}`;
 
+// The languages the page speaks besides English, as po/LINGUAS lists them.
+export const linguas = readFileSync(join(projectRoot, 'po', 'LINGUAS'), 'utf8')
+    .split(/\s+/)
+    .filter((word) => /^[a-z]/.test(word));
+
 // The core's layout cases, each with its configuration and bytes.
 export const cases = options.cases
     ? JSON.parse(execFileSync(options.cases, { encoding: 'utf8' }))
