@@ -1171,7 +1171,7 @@
     // loads beside the core, and the core waits for it: the core speaks it too.
     function loadLanguage() {
         if (!language) return Promise.resolve();
-        return loadScript(`lang/${encodeURIComponent(language)}.js` + '?v=2284ce3a2d061ab0').then(
+        return loadScript(`lang/${encodeURIComponent(language)}.js` + '?v=89152a614aa81c97').then(
             () => {
                 const loaded = self.veltraneLanguage;
                 if (loaded?.language === language && loaded.page) speak(loaded);
@@ -1193,7 +1193,7 @@
             if (/wasm/.test(event.blockedURI)) forbidden = true;
         };
         document.addEventListener('securitypolicyviolation', violated);
-        loadScript('veltrane-core.js?v=2284ce3a2d061ab0')
+        loadScript('veltrane-core.js?v=89152a614aa81c97')
             .then(
                 () =>
                     window.VeltraneCore().catch(async () => {
@@ -1233,11 +1233,13 @@
         manifest.href = 'manifest.webmanifest';
         document.head.append(manifest);
         if (!('serviceWorker' in navigator)) return;
-        window.addEventListener('load', () => {
+        // After the page's load, which may have come already.
+        const register = () =>
             navigator.serviceWorker.register('sw.js').catch(() => {
                 // Without it the page works as before, online.
             });
-        });
+        if (document.readyState === 'complete') register();
+        else window.addEventListener('load', register);
         // The worker keeps the page's language for offline use, in its own version: the one
         // that serves the page now, and one that takes over (the first, or an update).
         const keep = () => navigator.serviceWorker.controller?.postMessage({ language });
@@ -1246,13 +1248,34 @@
         navigator.serviceWorker.addEventListener('controllerchange', keep);
     }
 
+    // Once the first frame is on the screen, as the browser's paint timing reports it (a frame
+    // callback can come while the browser still holds its first paint back); a page opened
+    // behind others paints nothing: then a moment later.
+    function afterFirstPaint(task) {
+        let done = false;
+        const once = () => {
+            if (done) return;
+            done = true;
+            task();
+        };
+        try {
+            new PerformanceObserver((list, observer) => {
+                if (list.getEntriesByName('first-contentful-paint').length === 0) return;
+                observer.disconnect();
+                setTimeout(once, 0);
+            }).observe({ type: 'paint', buffered: true });
+        } catch {
+            // No paint timing: the moment below.
+        }
+        setTimeout(once, 300);
+    }
+
     edits.forEach(setUpEdit);
     bars.forEach(setUpBar);
     setUpBoxes();
     setUpOpening();
     setUpMenu();
     setUpCompletion();
-    setUpLanguages();
     $('Button1').addEventListener('click', () => run(makeCommand));
     $('ForgetCard').addEventListener('click', forgetCard);
     window.addEventListener('focus', () => run(relistCard));
@@ -1260,9 +1283,18 @@
     // The controls work at once: the page's HTML has them off for when this script cannot run.
     form.disabled = false;
     menuButton.disabled = false;
-    edits[0].focus();
-    document.body.dataset.ready = 'true';
-    performance.mark('veltrane-ready');
-    loadCore(loadLanguage());
-    offerInstalling();
+    // Focused as the first frame is laid out, rather than laying the page out for it now.
+    requestAnimationFrame(() => {
+        if (document.activeElement === document.body) edits[0].focus();
+        document.body.dataset.ready = 'true';
+        performance.mark('veltrane-ready');
+    });
+    // What the first frame does not show waits for it: the core, whose script takes the main
+    // thread a while before it compiles behind it, and the languages' names.
+    const languageLoaded = loadLanguage();
+    afterFirstPaint(() => {
+        loadCore(languageLoaded);
+        setUpLanguages();
+        offerInstalling();
+    });
 })();

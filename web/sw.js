@@ -6,7 +6,7 @@
 // with it, the languages the pages it serves speak.
 'use strict';
 
-const version = '?v=2284ce3a2d061ab0';
+const version = '?v=89152a614aa81c97';
 const kept = `veltrane${version}`;
 
 self.addEventListener('install', (event) => {

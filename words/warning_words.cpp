@@ -6,23 +6,34 @@
 #include "words/error_words.h"
 #include "words/text_words.h"
 
-#include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace veltrane::words {
 
 namespace {
-// A ratio with two decimals, rounded as printf's "%.2f" rounds the exact value, without printf,
-// whose formatting would weigh more in the page's core than all the rest of these words.
+// A ratio with two decimals, rounded as printf's "%.2f" rounds the exact value (a tie to the
+// even hundredth), without printf or floating-point rounding, whose code would weigh more in
+// the page's core than all the rest of these words. The double is mantissa * 2^exponent; a
+// ratio lies between 1 and 21, so that mantissa * 100 and the shift fit 64 bits.
 std::string TwoDecimals(double value) {
-    double hundredths = std::floor(value * 100);
-    // Exactly where the value lies against the halfway point, from one rounding of an exact
-    // product; a tie goes to the even hundredth.
-    const double beyond = std::fma(value, 100, -(hundredths + 0.5));
-    if (beyond > 0 || (beyond == 0 && std::fmod(hundredths, 2) != 0))
-        hundredths += 1;
-    const auto whole = static_cast<unsigned long long>(hundredths);
-    const unsigned cents = static_cast<unsigned>(whole % 100);
-    return std::to_string(whole / 100) + '.' + static_cast<char>('0' + cents / 10) +
+    std::uint64_t bits = 0;
+    static_assert(sizeof bits == sizeof value);
+    std::memcpy(&bits, &value, sizeof bits);
+    const int shift = 1075 - static_cast<int>((bits >> 52) & 0x7FF);
+    const std::uint64_t scaled = ((bits & ((1ULL << 52) - 1)) | (1ULL << 52)) * 100;
+    std::uint64_t hundredths = 0;
+    if (shift <= 0) {
+        hundredths = scaled << -shift;
+    } else if (shift < 64) {
+        hundredths = scaled >> shift;
+        const std::uint64_t rest = scaled & ((1ULL << shift) - 1);
+        const std::uint64_t half = 1ULL << (shift - 1);
+        if (rest > half || (rest == half && hundredths % 2 != 0))
+            ++hundredths;
+    }
+    const auto cents = static_cast<unsigned>(hundredths % 100);
+    return std::to_string(hundredths / 100) + '.' + static_cast<char>('0' + cents / 10) +
            static_cast<char>('0' + cents % 10);
 }
 } // namespace
