@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What every browser test of the page shares: its options, Debian's Chromium or Firefox ESR under
 // puppeteer-core, checks on Node's own test runner, a window opened and waited for, the core asked
-// as the page asks it, the controls and boxes, pixels, the page served over http, and files and
+// through the page's own calls, the controls and boxes, pixels, the page served over http, and files and
 // folders given to it.
 //
 // Each test file is one topic: node [--test-name-pattern=RE] tests/web/TOPIC_test.mjs
@@ -310,28 +310,15 @@ export async function openWindow({
     return page;
 }
 
-// --- The core, asked as the page asks it --------------------------------------------------------
+// --- The core, asked through the page's own calls ------------------------------------------
 
-// A function of the page's core by name, JSON in and JSON out, in the page's language; in a page
-// that holds the core.
+// A function of the page's core by name, JSON in and JSON out, in the page's language: through
+// the bridge the page itself uses (web/core.js), in a page whose core has arrived.
 export function askCore(page, name, request) {
     return page.evaluate(
-        async (name, json) => {
-            const core = await VeltraneCore();
-            const language = JSON.stringify(self.veltraneLanguage ?? null);
-            core.ccall('vt_use_language', 'string', ['string'], [language]);
-            const args = json === null ? [] : [json];
-            return JSON.parse(
-                core.ccall(
-                    name,
-                    'string',
-                    args.map(() => 'string'),
-                    args,
-                ),
-            );
-        },
+        (name, request) => veltranePage.core.json(name, request ?? undefined),
         name,
-        request === undefined ? null : JSON.stringify(request),
+        request ?? null,
     );
 }
 
@@ -347,21 +334,7 @@ export function wordsOf(page) {
 // in the page's language.
 export function readWithCore(page, bytes, file) {
     return page.evaluate(
-        async (bytes, file) => {
-            const core = await VeltraneCore();
-            const language = JSON.stringify(self.veltraneLanguage ?? null);
-            core.ccall('vt_use_language', 'string', ['string'], [language]);
-            const at = core._malloc(Math.max(bytes.length, 1));
-            core.HEAPU8.set(bytes, at);
-            return JSON.parse(
-                core.ccall(
-                    'vt_read',
-                    'string',
-                    ['number', 'number', 'string'],
-                    [at, bytes.length, file],
-                ),
-            );
-        },
+        (bytes, file) => veltranePage.core.read(new Uint8Array(bytes), file),
         [...bytes],
         file,
     );
@@ -369,12 +342,10 @@ export function readWithCore(page, bytes, file) {
 
 // The bytes of a boot.ini of the values (in the core's shape), made by the core.
 export function makeWithCore(page, configuration) {
-    return page.evaluate(async (configuration) => {
-        const core = await VeltraneCore();
-        const length = core.ccall('vt_make', 'number', ['string'], [JSON.stringify(configuration)]);
-        const buffer = core._vt_buffer();
-        return Array.from(core.HEAPU8.slice(buffer, buffer + length));
-    }, configuration);
+    return page.evaluate(
+        (configuration) => Array.from(veltranePage.core.make(configuration)),
+        configuration,
+    );
 }
 
 // The warnings the core gives values (in the core's shape), each with its kind, field, facts
