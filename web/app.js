@@ -47,7 +47,7 @@
 		showWords(core.json('vt_page_words'));
 		edits.forEach(fitEdit);
 		page.checkCard?.();
-		describe([...movedBeforeCore]);
+		describe(page.previewsOf([...movedBeforeCore]));
 		document.body.dataset.core = 'ready';
 		performance.mark('veltrane-core');
 	}
@@ -83,7 +83,7 @@
 			if (/wasm/.test(event.blockedURI)) forbidden = true;
 		};
 		document.addEventListener('securitypolicyviolation', violated);
-		loadScript('veltrane-core.js?v=ba0c3ba0f97c0095')
+		loadScript('veltrane-core.js?v=d91ea568bb1d7e84')
 			.then(
 				() =>
 					window.VeltraneCore().catch(async () => {
@@ -183,7 +183,7 @@
 	const languageLoaded = loadLanguage();
 	afterFirstPaint(() => {
 		// The card's script before the core's, which checks the paths as it comes.
-		loadScript('card.js?v=ba0c3ba0f97c0095').catch(() => {});
+		loadScript('card.js?v=d91ea568bb1d7e84').catch(() => {});
 		loadCore(languageLoaded);
 		setUpLanguages();
 		offerInstalling();

@@ -6,25 +6,18 @@
 
 (function (page) {
 	const $ = (id) => document.getElementById(id);
-	const edits = ['Edit1', 'Edit2', 'Edit3', 'Edit4', 'Edit5', 'Edit6', 'Edit7', 'Edit8'].map($);
-	const userEntries = edits.length / 2;
-	const pathEdits = edits.slice(userEntries);
-	const marks = pathEdits.map((_, i) => $(`PathMark${i + 1}`));
-	const bars = [
-		'ScrollBar1',
-		'ScrollBar2',
-		'ScrollBar3',
-		'ScrollBar4',
-		'ScrollBar5',
-		'ScrollBar6',
-	].map($);
-	const textBars = bars.slice(0, 3);
-	const backgroundBars = bars.slice(3);
-	const shapes = [$('Shape1'), $('Shape2')];
+	// The controls as the page's HTML has them; which field each one holds the core says, from
+	// its table of fields (`page.words.fields`), once the core or the language's file has come.
+	const all = (selector) => [...document.querySelectorAll(selector)];
+	const edits = all('.client > .edit');
+	const pathEdits = all('.client > .edit.path');
+	const marks = all('.client > .mark');
+	const bars = all('.client > .scrollbar');
+	const shapes = all('.client > .shape');
 	const form = $('Form1');
 	const menuButton = $('MenuButton');
 	const menu = $('FormMenu');
-	const commands = ['OpenCommand', 'CardCommand', 'MakeCommand'].map($);
+	const commands = all('#FormMenu > button');
 	const channelMax = Number(bars[0].max);
 	// The edits hold names and paths, not words: no spelling marks, no browser's own proposals.
 	for (const edit of edits) {
@@ -34,34 +27,31 @@
 
 	// --- The controls ----------------------------------------------------------------------
 
-	function selected(name) {
-		return Number(document.querySelector(`input[name="${name}"]:checked`).value);
-	}
-
-	function select(name, index) {
-		document.querySelector(`input[name="${name}"][value="${index}"]`).checked = true;
-	}
-
-	const channels = (group) => {
-		const [red, green, blue] = group.map((bar) => Number(bar.value));
-		return { red, green, blue };
-	};
+	const fields = () => page.words.fields;
+	const radio = (name, index) =>
+		document.querySelector(`input[name="${name}"][value="${index}"]`);
+	const selected = (name) =>
+		Number(document.querySelector(`input[name="${name}"]:checked`).value);
+	// Each text field's edit of entry `i`, and each colour's bars with their channels.
+	const entryEdits = (i) => fields().texts.map((text) => [text.json, $(text.edits[i])]);
+	const colorBars = (color) => fields().channels.map((channel, i) => [channel, $(color.bars[i])]);
 
 	// The values the controls hold, in the core's shape.
 	function readControls() {
-		return {
-			boot_default: { value: selected('BootDefault') },
-			selection_default: { value: selected('SelectionDefault') + 1 },
-			entries: edits.slice(0, userEntries).map((edit, i) => ({
-				name: edit.value,
-				path: pathEdits[i].value,
-			})),
-			text_color: channels(textBars),
-			background_color: channels(backgroundBars),
-		};
+		const values = {};
+		for (const choice of fields().choices)
+			values[choice.json] = { value: selected(choice.radios) + choice.min };
+		values.entries = fields().texts[0].edits.map((_, i) =>
+			Object.fromEntries(entryEdits(i).map(([json, edit]) => [json, edit.value])),
+		);
+		for (const color of fields().colors)
+			values[color.json] = Object.fromEntries(
+				colorBars(color).map(([channel, bar]) => [channel, Number(bar.value)]),
+			);
+		return values;
 	}
 
-	// Previews whose bars moved before the core came: they take their colour when it does.
+	// Bars moved before the core came: their previews take their colour when it does.
 	const movedBeforeCore = new Set();
 
 	// What the values say: each bar's words, each preview's colour and words, the warnings.
@@ -69,12 +59,16 @@
 	const describe = (repaint) =>
 		showDescription(page.core.json('vt_describe', readControls()), repaint);
 
+	// The core's words for the bars and previews come in the order of its fields.
 	function showDescription(said, repaint) {
-		bars.forEach((bar, i) => {
-			bar.setAttribute('aria-valuetext', said.bars[i]);
-			bar.title = said.bars[i];
-		});
-		shapes.forEach((shape, i) => {
+		fields()
+			.colors.flatMap((color) => color.bars)
+			.forEach((id, i) => {
+				$(id).setAttribute('aria-valuetext', said.bars[i]);
+				$(id).title = said.bars[i];
+			});
+		fields().colors.forEach((color, i) => {
+			const shape = $(color.preview);
 			shape.setAttribute('aria-description', said.previews[i].words);
 			if (repaint.includes(shape)) shape.style.backgroundColor = said.previews[i].color;
 		});
@@ -83,13 +77,16 @@
 		box.textContent = said.warnings.join(' ');
 	}
 
-	const previewOf = (bar) => (textBars.includes(bar) ? shapes[0] : shapes[1]);
+	// The previews of the colours whose bars these are.
+	const previewsOf = (changed) =>
+		fields()
+			.colors.filter((color) => changed.some((bar) => color.bars.includes(bar.id)))
+			.map((color) => $(color.preview));
 
 	// Changed bars repaint their own previews only, as the window's handlers do.
 	function barsChanged(changed) {
-		const repaint = [...new Set(changed.map(previewOf))];
-		if (page.core) describe(repaint);
-		else repaint.forEach((shape) => movedBeforeCore.add(shape));
+		if (page.core) describe(previewsOf(changed));
+		else changed.forEach((bar) => movedBeforeCore.add(bar));
 	}
 
 	function setBar(bar, value) {
@@ -105,21 +102,19 @@
 		edit.scrollLeft = 0;
 	}
 
-	const channelList = (color) => [color.red, color.green, color.blue];
-
 	// The previews follow through the bars, as on the window.
 	function showConfiguration(values) {
-		select('BootDefault', values.boot_default.value);
-		select('SelectionDefault', values.selection_default.value - 1);
-		values.entries.slice(0, userEntries).forEach((entry, i) => {
-			setEdit(edits[i], entry.name);
-			setEdit(pathEdits[i], entry.path);
+		for (const choice of fields().choices)
+			radio(choice.radios, values[choice.json].value - choice.min).checked = true;
+		values.entries.slice(0, fields().texts[0].edits.length).forEach((entry, i) => {
+			for (const [json, edit] of entryEdits(i)) setEdit(edit, entry[json]);
 		});
 		// One description for all the bars that moved.
-		const moved = [
-			...channelList(values.text_color).map((v, i) => [textBars[i], v]),
-			...channelList(values.background_color).map((v, i) => [backgroundBars[i], v]),
-		].filter(([bar, value]) => Number(bar.value) !== value);
+		const moved = fields()
+			.colors.flatMap((color) =>
+				colorBars(color).map(([channel, bar]) => [bar, values[color.json][channel]]),
+			)
+			.filter(([bar, value]) => Number(bar.value) !== value);
 		moved.forEach(([bar, value]) => {
 			bar.value = String(value);
 		});
@@ -311,8 +306,19 @@
 		});
 	}
 
-	Object.assign(page, { $, edits, userEntries, pathEdits, marks, bars, textBars });
-	Object.assign(page, { backgroundBars, shapes, form, menuButton, menu, commands, channelMax });
+	Object.assign(page, {
+		$,
+		edits,
+		pathEdits,
+		marks,
+		bars,
+		shapes,
+		form,
+		menuButton,
+		menu,
+		commands,
+	});
+	Object.assign(page, { previewsOf });
 	Object.assign(page, { readControls, showConfiguration, describe, showDescription });
 	Object.assign(page, { movedBeforeCore, fitEdit, edited, setUpEdit, setUpBar, openBox });
 	Object.assign(page, { showBox, showError, run, setUpBoxes, hideNote });

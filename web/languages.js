@@ -4,7 +4,7 @@
 'use strict';
 
 (function (page) {
-	const { $, edits, userEntries, bars, shapes, form, menuButton, menu, commands } = page;
+	const { $, shapes, form, menuButton, menu, commands } = page;
 	const { showDescription, movedBeforeCore } = page;
 
 	// --- The language ------------------------------------------------------------------------
@@ -54,14 +54,29 @@
 		$('Caption').textContent = words.caption;
 		$('DoneCaption').textContent = words.done_caption;
 		$('DoneText').textContent = words.done;
-		edits.forEach((edit, i) => edit.setAttribute('aria-label', words.edits[i]));
-		document
-			.querySelectorAll('input[name="BootDefault"]')
-			.forEach((radio, i) => radio.setAttribute('aria-label', words.boot_default_marks[i]));
-		document.querySelectorAll('input[name="SelectionDefault"]').forEach((radio, i) => {
-			radio.setAttribute('aria-label', words.selection_default_marks[i]);
-			if (i >= userEntries) radio.nextSibling.textContent = words.entries[i + 1];
-		});
+		// The controls' names in the order of the core's fields.
+		const { fields } = words;
+		const named = (ids, names) =>
+			ids.forEach((id, i) => $(id).setAttribute('aria-label', names[i]));
+		named(
+			fields.texts.flatMap((text) => text.edits),
+			words.edits,
+		);
+		named(
+			fields.colors.flatMap((color) => color.bars),
+			words.bars,
+		);
+		named(
+			fields.colors.map((color) => color.preview),
+			words.previews,
+		);
+		// Each radio by its mark's name; a radio with a caption shows its entry's name.
+		for (const choice of fields.choices)
+			document.querySelectorAll(`input[name="${choice.radios}"]`).forEach((radio, i) => {
+				radio.setAttribute('aria-label', words[`${choice.json}_marks`][i]);
+				if (radio.nextSibling)
+					radio.nextSibling.textContent = words.entries[i + choice.min];
+			});
 		menuButton.setAttribute('aria-label', words.menu);
 		menu.setAttribute('aria-label', words.menu);
 		commands.forEach((command, i) => {
@@ -71,12 +86,10 @@
 		words.labels.forEach((label, i) => {
 			$(`Label${i + 1}`).textContent = label;
 		});
-		shapes.forEach((shape, i) => shape.setAttribute('aria-label', words.previews[i]));
 		['RadioGroup1', 'RadioGroup2'].forEach((group, i) => {
 			$(group).querySelector('legend').textContent = words.groups[i];
 		});
 		$('Button1').textContent = words.button;
-		bars.forEach((bar, i) => bar.setAttribute('aria-label', words.bars[i]));
 		$('StaticText1').textContent = words.entries[0];
 		$('PathList').setAttribute('aria-label', words.card_files);
 		document.querySelectorAll('.box-ok').forEach((ok) => {
@@ -153,7 +166,7 @@
 	// loads beside the core, and the core waits for it: the core speaks it too.
 	function loadLanguage() {
 		if (!language) return Promise.resolve();
-		return loadScript(`lang/${encodeURIComponent(language)}.js` + '?v=ba0c3ba0f97c0095').then(
+		return loadScript(`lang/${encodeURIComponent(language)}.js` + '?v=d91ea568bb1d7e84').then(
 			() => {
 				const loaded = self.veltraneLanguage;
 				if (loaded?.language === language && loaded.page) speak(loaded);

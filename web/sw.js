@@ -6,7 +6,7 @@
 // with it, the languages the pages it serves speak.
 'use strict';
 
-const version = '?v=ba0c3ba0f97c0095';
+const version = '?v=d91ea568bb1d7e84';
 const kept = `veltrane${version}`;
 
 // The page's files as the page asks for them, written by the build from its list of them.
@@ -16,15 +16,15 @@ const files = [
 	'manifest.webmanifest',
 	'icon-192.png',
 	'icon-512.png',
-	'style.css?v=ba0c3ba0f97c0095',
-	'controls.js?v=ba0c3ba0f97c0095',
-	'languages.js?v=ba0c3ba0f97c0095',
-	'core.js?v=ba0c3ba0f97c0095',
-	'files.js?v=ba0c3ba0f97c0095',
-	'menu.js?v=ba0c3ba0f97c0095',
-	'card.js?v=ba0c3ba0f97c0095',
-	'app.js?v=ba0c3ba0f97c0095',
-	'veltrane-core.js?v=ba0c3ba0f97c0095',
+	'style.css?v=d91ea568bb1d7e84',
+	'controls.js?v=d91ea568bb1d7e84',
+	'languages.js?v=d91ea568bb1d7e84',
+	'core.js?v=d91ea568bb1d7e84',
+	'files.js?v=d91ea568bb1d7e84',
+	'menu.js?v=d91ea568bb1d7e84',
+	'card.js?v=d91ea568bb1d7e84',
+	'app.js?v=d91ea568bb1d7e84',
+	'veltrane-core.js?v=d91ea568bb1d7e84',
 ];
 
 self.addEventListener('install', (event) => {

@@ -79,6 +79,9 @@ TEST_P(TextStartTest, eachEntrysEditHoldsItsStartText) {
         ASSERT_EQ(edits.size(), 1u) << field.json << " of entry " << i + 1 << ": " << id;
         EXPECT_EQ(edits[0].at("value"), AnsiToUtf8(start[i]))
             << field.json << " of entry " << i + 1 << ": " << id;
+        // The page's card checks and completes the edits it marks as paths, and only those.
+        EXPECT_EQ(edits[0].at("class") == "edit path", field.field == Field::Kind::EntryPath)
+            << id << "'s class " << edits[0].at("class");
     }
 }
 
