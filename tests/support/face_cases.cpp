@@ -4,6 +4,7 @@
 #include "errors/format_error.h"
 #include "format/boot_ini_bytes.h"
 #include "format/boot_ini_parser.h"
+#include "format/configuration_fields.h"
 #include "format/text_rule.h"
 #include "format/warnings.h"
 #include "words/error_words.h"
@@ -51,6 +52,14 @@ FaceCase Opened(std::string name, std::string bytes) {
     return row;
 }
 
+FaceCase Carded(std::string name, int edit, std::string path, std::vector<std::string> files,
+                bool onCard) {
+    FaceCase row = Edited(std::move(name), Action::Card, edit, std::move(path));
+    row.cardFiles = std::move(files);
+    row.onCard = onCard;
+    return row;
+}
+
 // The start values' file, but for one text, written as another tool might.
 std::string WithText(std::string name, std::string path) {
     BootConfiguration c = DefaultBootConfiguration();
@@ -79,6 +88,9 @@ const std::vector<FaceCase>& FaceCases() {
         Opened("a file whose texts break the rule", WithText("A\x1b[2J\tB", "gp:\\\x81.fxe")),
         Opened("a file that is not a boot.ini", "zz\r\n"),
         Opened("a file cut short", "za\r\nGPFM\r\n"),
+        Carded("a path the card lacks", 7, "gp:\\gpmm\\nothing.fxe", {"GPMM/GPFM.FXE"}, false),
+        Carded("a path on the card in another case", 5, "gp:\\GPMM\\gpfm.fxe", {"gpmm/GPFM.FXE"},
+               true),
     };
     return cases;
 }
@@ -97,6 +109,13 @@ std::string FaceSentence(const FaceCase& c, const std::string& file) {
             if (DisplayOf(warning.kind).onLine)
                 line += (line.empty() ? "" : " ") + words::Sentence(warning);
         return line;
+    }
+    case Action::Card: {
+        if (c.onCard)
+            return {};
+        const int entry = c.edit - TextFieldOf(Field::Kind::EntryPath).firstEdit + 1;
+        return words::Sentence(
+            {.kind = WarningKind::NotOnCard, .field = PathOf(entry), .path = c.text, .root = file});
     }
     case Action::Open:
         try {
@@ -118,6 +137,8 @@ const char* ActionName(FaceCase::Action action) {
         return "colors";
     case Action::Open:
         return "open";
+    case Action::Card:
+        return "card";
     }
     return "";
 }

@@ -5,15 +5,19 @@
 #include "modal_script.h"
 #include "test_files.h"
 #include "ui/Unit1.h"
+#include "ui/card_watch.h"
 #include "ui/warning_line.h"
 #include "window_fixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace veltrane;
@@ -33,6 +37,7 @@ private slots:
 
 private:
     QString Shown(const test::FaceCase& row, const QString& path);
+    QString CardRoot() const { return dir->filePath(QStringLiteral("card")); }
 };
 
 void TestFaceParity::theWindowSaysWhatTheTableSays_data() {
@@ -74,6 +79,26 @@ QString TestFaceParity::Shown(const test::FaceCase& row, const QString& path) {
                 ->setValue(static_cast<int>(channels[i]));
         return form->ContrastWarning->isVisible() ? form->ContrastWarning->text() : QString();
     }
+    case Action::Card: {
+        // The card in a folder beside the file, named as the window names it.
+        for (const std::string& file : row.cardFiles) {
+            const QString at = QDir(CardRoot()).filePath(QString::fromStdString(file));
+            QDir().mkpath(QFileInfo(at).path());
+            test::WriteBytes(at.toStdString(), "");
+        }
+        QSignalSpy rooted(form->Card, &ui::CardWatch::checked);
+        form->UseCard(CardRoot());
+        if (!QTest::qWaitFor([&rooted] { return !rooted.isEmpty(); }))
+            return QStringLiteral("(no answer from the card)");
+        // The path as one change, so that the card's one answer after it is for the whole path.
+        QSignalSpy checked(form->Card, &ui::CardWatch::checked);
+        edit->setFocus();
+        edit->setText(QString::fromStdString(row.text));
+        if (!QTest::qWaitFor([&checked] { return !checked.isEmpty(); }))
+            return QStringLiteral("(no answer for the path)");
+        QAction* mark = form->PathMarks[static_cast<std::size_t>(row.edit - 5)];
+        return mark->isVisible() ? mark->toolTip() : QString();
+    }
     case Action::Open: {
         test::WriteBytes(path.toStdString(), row.bytes);
         SeenBox box;
@@ -92,8 +117,9 @@ QString TestFaceParity::Shown(const test::FaceCase& row, const QString& path) {
 void TestFaceParity::theWindowSaysWhatTheTableSays() {
     QFETCH(test::FaceCase, row);
     const QString path = dir->filePath(QStringLiteral("boot.ini"));
+    const QString named = row.action == Action::Card ? CardRoot() : path;
     const QString said = QString::fromStdString(
-        test::FaceSentence(row, QDir::toNativeSeparators(path).toStdString()));
+        test::FaceSentence(row, QDir::toNativeSeparators(named).toStdString()));
     QCOMPARE(Shown(row, path), said);
 }
 

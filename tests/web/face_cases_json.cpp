@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Prints the table both faces are driven with, as JSON for the page's tests: each row's action,
-// its input and the sentence words/ gives it, for a file the page names boot.ini. The window's
+// its input and the sentence words/ gives it, for a file the page names boot.ini and a card
+// it names card. The window's
 // test reads the same table in its own process.
 #include "face_cases.h"
 
@@ -17,14 +18,18 @@ int main() {
         nlohmann::json bytes = nlohmann::json::array();
         for (const char byte : row.bytes)
             bytes.push_back(static_cast<unsigned char>(byte));
-        rows.push_back({{"name", row.name},
-                        {"action", test::ActionName(row.action)},
-                        {"edit", row.edit},
-                        {"text", row.text},
-                        {"text_color", channels(row.textColor)},
-                        {"background", channels(row.background)},
-                        {"bytes", bytes},
-                        {"sentence", test::FaceSentence(row, "boot.ini")}});
+        rows.push_back(
+            {{"name", row.name},
+             {"action", test::ActionName(row.action)},
+             {"edit", row.edit},
+             {"text", row.text},
+             {"text_color", channels(row.textColor)},
+             {"background", channels(row.background)},
+             {"bytes", bytes},
+             {"card_files", row.cardFiles},
+             {"sentence",
+              test::FaceSentence(row, row.action == test::FaceCase::Action::Card ? "card"
+                                                                                 : "boot.ini")}});
     }
     std::puts(rows.dump().c_str());
     return 0;

@@ -4,13 +4,17 @@
 // on what an edit took is heard as it shows, hides no control and lets clicks through, and goes
 // at Escape or when the page is left.
 import {
+    cardLineBecomes,
+    cardLineFor,
     check,
     closeBox,
     dropFiles,
+    dropFolder,
     expect,
     expectEqual,
     faces,
     firefox,
+    marksOf,
     openWindow,
     patience,
     retype,
@@ -68,6 +72,20 @@ async function shown(page, row) {
             const text = await page.$eval('dialog[open] .box-text', (box) => box.textContent);
             await closeBox(page);
             return text;
+        }
+        case 'card': {
+            // The card dropped, every folder of it listed (its line counts all its files), then
+            // the path typed: its mark is the answer to the whole path.
+            const tree = {};
+            for (const file of row.card_files) {
+                const parts = file.split('/');
+                const folder = parts.slice(0, -1).reduce((at, name) => (at[name] ??= {}), tree);
+                folder[parts.at(-1)] = [0];
+            }
+            await dropFolder(page, 'card', tree);
+            await cardLineBecomes(page, await cardLineFor(page, 'card', row.card_files.length));
+            await retype(page, edit, row.text);
+            return (await marksOf(page))[row.edit - 5];
         }
     }
     throw new Error(`no such action: ${row.action}`);
