@@ -10,7 +10,7 @@
 	const { $, edits, bars, form, menuButton, fitEdit, describe, movedBeforeCore } = page;
 	const { setUpEdit, setUpBar, setUpBoxes, hideNote, openBox, showError, run, language } = page;
 	const { tr, showWords, setUpLanguages, loadScript, loadLanguage, setUpOpening } = page;
-	const { makeCommand, closeMenu, setUpMenu } = page;
+	const { makeCommand } = page;
 
 	// The only sentences that are not the core's: they say that the core is missing or not
 	// there yet.
@@ -60,7 +60,7 @@
 		page.coreFailure = message;
 		document.body.dataset.core = 'failed';
 		page.closeList?.();
-		closeMenu();
+		page.closeMenu?.();
 		form.disabled = true;
 		menuButton.disabled = true;
 		$('Failure').textContent = message;
@@ -83,7 +83,7 @@
 			if (/wasm/.test(event.blockedURI)) forbidden = true;
 		};
 		document.addEventListener('securitypolicyviolation', violated);
-		loadScript('veltrane-core.js?v=d91ea568bb1d7e84')
+		loadScript('veltrane-core.js?v=41a6527f72c27d9b')
 			.then(
 				() =>
 					window.VeltraneCore().catch(async () => {
@@ -164,26 +164,27 @@
 	bars.forEach(setUpBar);
 	setUpBoxes();
 	setUpOpening();
-	setUpMenu();
 	$('Button1').addEventListener('click', () => run(makeCommand));
 	$('ForgetCard').addEventListener('click', () => page.forgetCard());
 	window.addEventListener('focus', () => page.relistCard && run(page.relistCard));
 	window.addEventListener('blur', hideNote);
 	// The controls work at once: the page's HTML has them off for when this script cannot run.
 	form.disabled = false;
-	menuButton.disabled = false;
 	// Focused as the first frame is laid out, rather than laying the page out for it now.
 	requestAnimationFrame(() => {
 		if (document.activeElement === document.body) edits[0].focus();
 		document.body.dataset.ready = 'true';
 		performance.mark('veltrane-ready');
 	});
-	// What the first frame does not show waits for it: the card, the core, whose script takes
-	// the main thread a while before it compiles behind it, and the languages' names.
+	// What the first frame does not show waits for it: the menu, the card, the core, whose
+	// script takes the main thread a while before it compiles behind it, and the languages'
+	// names.
 	const languageLoaded = loadLanguage();
 	afterFirstPaint(() => {
-		// The card's script before the core's, which checks the paths as it comes.
-		loadScript('card.js?v=d91ea568bb1d7e84').catch(() => {});
+		// The menu's and the card's scripts before the core's, which checks the paths as it
+		// comes. The menu's button stays off until its script has come.
+		loadScript('menu.js?v=41a6527f72c27d9b').catch(() => {});
+		loadScript('card.js?v=41a6527f72c27d9b').catch(() => {});
 		loadCore(languageLoaded);
 		setUpLanguages();
 		offerInstalling();

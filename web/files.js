@@ -150,7 +150,7 @@
 		document.addEventListener('keydown', (event) => {
 			if (!shortcut(event) || openBox()) return;
 			event.preventDefault();
-			page.closeMenu();
+			page.closeMenu?.();
 			run(event.key.toLowerCase() === 'o' ? openCommand : makeCommand);
 		});
 		const cardPicker = $('OpenCard');

@@ -166,7 +166,7 @@
 	// loads beside the core, and the core waits for it: the core speaks it too.
 	function loadLanguage() {
 		if (!language) return Promise.resolve();
-		return loadScript(`lang/${encodeURIComponent(language)}.js` + '?v=d91ea568bb1d7e84').then(
+		return loadScript(`lang/${encodeURIComponent(language)}.js` + '?v=41a6527f72c27d9b').then(
 			() => {
 				const loaded = self.veltraneLanguage;
 				if (loaded?.language === language && loaded.page) speak(loaded);

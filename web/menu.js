@@ -90,5 +90,8 @@
 		});
 	}
 
-	Object.assign(page, { openMenu, closeMenu, setUpMenu });
+	setUpMenu();
+	// On, unless the page has gone off meanwhile (its core failed).
+	menuButton.disabled = form.disabled;
+	Object.assign(page, { openMenu, closeMenu });
 })((self.veltranePage ??= {}));

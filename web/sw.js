@@ -6,7 +6,7 @@
 // with it, the languages the pages it serves speak.
 'use strict';
 
-const version = '?v=d91ea568bb1d7e84';
+const version = '?v=41a6527f72c27d9b';
 const kept = `veltrane${version}`;
 
 // The page's files as the page asks for them, written by the build from its list of them.
@@ -16,15 +16,15 @@ const files = [
 	'manifest.webmanifest',
 	'icon-192.png',
 	'icon-512.png',
-	'style.css?v=d91ea568bb1d7e84',
-	'controls.js?v=d91ea568bb1d7e84',
-	'languages.js?v=d91ea568bb1d7e84',
-	'core.js?v=d91ea568bb1d7e84',
-	'files.js?v=d91ea568bb1d7e84',
-	'menu.js?v=d91ea568bb1d7e84',
-	'card.js?v=d91ea568bb1d7e84',
-	'app.js?v=d91ea568bb1d7e84',
-	'veltrane-core.js?v=d91ea568bb1d7e84',
+	'style.css?v=41a6527f72c27d9b',
+	'controls.js?v=41a6527f72c27d9b',
+	'languages.js?v=41a6527f72c27d9b',
+	'core.js?v=41a6527f72c27d9b',
+	'files.js?v=41a6527f72c27d9b',
+	'menu.js?v=41a6527f72c27d9b',
+	'card.js?v=41a6527f72c27d9b',
+	'app.js?v=41a6527f72c27d9b',
+	'veltrane-core.js?v=41a6527f72c27d9b',
 ];
 
 self.addEventListener('install', (event) => {
