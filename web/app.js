@@ -83,7 +83,9 @@
 			if (/wasm/.test(event.blockedURI)) forbidden = true;
 		};
 		document.addEventListener('securitypolicyviolation', violated);
-		loadScript('veltrane-core.js?v=41a6527f72c27d9b')
+		// The page's calls into the core first: they take the core over when it comes.
+		loadScript('core.js?v=c9855fd7bee46a2c').catch(() => {});
+		loadScript('veltrane-core.js?v=c9855fd7bee46a2c')
 			.then(
 				() =>
 					window.VeltraneCore().catch(async () => {
@@ -183,8 +185,8 @@
 	afterFirstPaint(() => {
 		// The menu's and the card's scripts before the core's, which checks the paths as it
 		// comes. The menu's button stays off until its script has come.
-		loadScript('menu.js?v=41a6527f72c27d9b').catch(() => {});
-		loadScript('card.js?v=41a6527f72c27d9b').catch(() => {});
+		loadScript('menu.js?v=c9855fd7bee46a2c').catch(() => {});
+		loadScript('card.js?v=c9855fd7bee46a2c').catch(() => {});
 		loadCore(languageLoaded);
 		setUpLanguages();
 		offerInstalling();

@@ -5,6 +5,8 @@
 'use strict';
 
 (function (page) {
+	// The calls into the core, null until it has come (core.js).
+	page.core = null;
 	const $ = (id) => document.getElementById(id);
 	// The controls as the page's HTML has them; which field each one holds the core says, from
 	// its table of fields (`page.words.fields`), once the core or the language's file has come.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The bridge to the C++ core (veltrane-core.js, WebAssembly): every call crosses by name, JSON
 // in and JSON out, in the shape of veltrane-cli show --json. `page.core` holds these calls once
-// the core has arrived, and is null before. The browser tests call the core through them too.
+// the core has arrived, and is null before; this script comes just before the core's. The
+// browser tests call the core through them too.
 'use strict';
 
 (function (page) {
@@ -53,5 +54,4 @@
 		module = arrived;
 		page.core = { text, json, make: bootIniBytes, read: readBootIni, fit, fitTyped };
 	};
-	page.core = null;
 })((self.veltranePage ??= {}));

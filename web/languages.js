@@ -166,7 +166,7 @@
 	// loads beside the core, and the core waits for it: the core speaks it too.
 	function loadLanguage() {
 		if (!language) return Promise.resolve();
-		return loadScript(`lang/${encodeURIComponent(language)}.js` + '?v=41a6527f72c27d9b').then(
+		return loadScript(`lang/${encodeURIComponent(language)}.js` + '?v=c9855fd7bee46a2c').then(
 			() => {
 				const loaded = self.veltraneLanguage;
 				if (loaded?.language === language && loaded.page) speak(loaded);

@@ -6,7 +6,7 @@
 // with it, the languages the pages it serves speak.
 'use strict';
 
-const version = '?v=41a6527f72c27d9b';
+const version = '?v=c9855fd7bee46a2c';
 const kept = `veltrane${version}`;
 
 // The page's files as the page asks for them, written by the build from its list of them.
@@ -16,15 +16,15 @@ const files = [
 	'manifest.webmanifest',
 	'icon-192.png',
 	'icon-512.png',
-	'style.css?v=41a6527f72c27d9b',
-	'controls.js?v=41a6527f72c27d9b',
-	'languages.js?v=41a6527f72c27d9b',
-	'core.js?v=41a6527f72c27d9b',
-	'files.js?v=41a6527f72c27d9b',
-	'menu.js?v=41a6527f72c27d9b',
-	'card.js?v=41a6527f72c27d9b',
-	'app.js?v=41a6527f72c27d9b',
-	'veltrane-core.js?v=41a6527f72c27d9b',
+	'style.css?v=c9855fd7bee46a2c',
+	'controls.js?v=c9855fd7bee46a2c',
+	'languages.js?v=c9855fd7bee46a2c',
+	'core.js?v=c9855fd7bee46a2c',
+	'files.js?v=c9855fd7bee46a2c',
+	'menu.js?v=c9855fd7bee46a2c',
+	'card.js?v=c9855fd7bee46a2c',
+	'app.js?v=c9855fd7bee46a2c',
+	'veltrane-core.js?v=c9855fd7bee46a2c',
 ];
 
 self.addEventListener('install', (event) => {
