@@ -129,7 +129,9 @@ async function measureAll(browser, address) {
     return { ...medians, load: [loadBefore, load()] };
 }
 
-const results = { runs, cores: (await import('node:os')).cpus().length, engines: {} };
+// The cores this process may run on, as taskset holds it and its browsers to them.
+const os = await import('node:os');
+const results = { runs, cores: os.availableParallelism?.() ?? os.cpus().length, engines: {} };
 const engines = ['chromium', ...(options.firefox ? ['firefox'] : [])];
 for (const engine of engines) {
     const browser = await launch(engine);
