@@ -20,14 +20,10 @@ import {
     writeFileSync,
 } from 'node:fs';
 import { createServer } from 'node:http';
-import { createRequire } from 'node:module';
+import { launchBrowser } from '../tests/web/browsers.mjs';
 import { loadavg, tmpdir } from 'node:os';
-import { dirname, extname, join } from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
-
-const here = dirname(fileURLToPath(import.meta.url));
-const require = createRequire(join(here, '..', 'tests', 'web', 'package.json'));
-const { default: puppeteer } = await import(require.resolve('puppeteer-core'));
+import { extname, join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 
 const options = { runs: '21' };
 for (let i = 2; i < process.argv.length; i += 2)
@@ -60,26 +56,12 @@ const ways = {
     http: (name) => `http://127.0.0.1:${server.address().port}/${name}`,
 };
 
-function launch(engine) {
-    if (engine === 'firefox')
-        return puppeteer.launch({
-            browser: 'firefox',
-            executablePath: options.firefox,
-            headless: true,
-            userDataDir: join(scratch, 'firefox-profile'),
-        });
-    return puppeteer.launch({
-        executablePath: options.chromium,
-        headless: true,
-        args: [
-            '--no-sandbox',
-            '--disable-gpu',
-            '--disable-background-networking',
-            '--no-first-run',
-        ],
-        userDataDir: join(scratch, 'chromium-profile'),
+const launch = (engine) =>
+    launchBrowser({
+        engine,
+        executablePath: options[engine],
+        profile: join(scratch, `${engine}-profile`),
     });
-}
 
 // Milliseconds from the start of navigation to the load's readiness, read in the page.
 async function measure(browser, url, ready) {

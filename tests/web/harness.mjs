@@ -25,7 +25,7 @@ import {
 import { tmpdir } from 'node:os';
 import { basename, dirname, extname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import { launchBrowser } from './browsers.mjs';
 
 export const options = {};
 for (let i = 2; i < process.argv.length; i += 2)
@@ -167,33 +167,13 @@ export function check(
 
 // --- The browser -----------------------------------------------------------------------------
 
-// Without Chromium's sandbox: it refuses to run as root and needs user namespaces that many
-// containers lack, and the only pages it opens are our own. Firefox ESR runs through WebDriver
-// BiDi; `prefs` are its own settings.
+// The file's browser settings; `prefs` are Firefox's own.
 export function launch(profile, prefs = {}) {
-    if (firefox)
-        return puppeteer.launch({
-            browser: 'firefox',
-            executablePath: options.firefox,
-            headless: true,
-            userDataDir: profile,
-            extraPrefsFirefox: prefs,
-            protocolTimeout,
-        });
-    return puppeteer.launch({
-        executablePath: options.chromium,
-        headless: true,
-        args: [
-            '--no-sandbox',
-            '--disable-gpu',
-            '--disable-background-networking',
-            '--disable-component-update',
-            '--disable-sync',
-            '--no-first-run',
-            '--disable-default-apps',
-            '--font-render-hinting=none',
-        ],
-        userDataDir: profile,
+    return launchBrowser({
+        engine: firefox ? 'firefox' : 'chromium',
+        executablePath: firefox ? options.firefox : options.chromium,
+        profile,
+        prefs,
         protocolTimeout,
     });
 }
