@@ -5,8 +5,11 @@
 // contentful paint and the mark app.js sets once the controls are wired. A blank page's load
 // event comes before any frame is drawn, so the floor the goal is judged by is the blank page
 // with one word on it, at its first contentful paint: the soonest any page is seen. Headless
-// Chromium, from file://, a new tab per load, the kinds of load taking turns.
-// Usage: node bench/page_ready.mjs --web DIR --chromium PATH [--runs N] [--readme README.md]
+// Chromium and Firefox ESR, from file:// and over http from this machine, a new tab per load,
+// the kinds of load taking turns; the machine's load average beside each engine's figures, as
+// a shared machine's times say little without it.
+// Usage: node bench/page_ready.mjs --web DIR --chromium PATH [--firefox PATH] [--runs N]
+//            [--readme README.md] [--json FILE]
 import {
     cpSync,
     mkdtempSync,
@@ -16,14 +19,11 @@ import {
     statSync,
     writeFileSync,
 } from 'node:fs';
-import { createRequire } from 'node:module';
-import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
-
-const here = dirname(fileURLToPath(import.meta.url));
-const require = createRequire(join(here, '..', 'tests', 'web', 'package.json'));
-const { default: puppeteer } = await import(require.resolve('puppeteer-core'));
+import { createServer } from 'node:http';
+import { launchBrowser } from '../tests/web/browsers.mjs';
+import { loadavg, tmpdir } from 'node:os';
+import { extname, join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 
 const options = { runs: '21' };
 for (let i = 2; i < process.argv.length; i += 2)
@@ -38,18 +38,36 @@ writeFileSync(join(page, 'word.html'), '<!DOCTYPE html>\n<title>blank</title>\n<
 const html = readFileSync(join(page, 'index.html'), 'utf8');
 writeFileSync(join(page, 'noscript.html'), html.replace(/<script[^>]*><\/script>\n?/g, ''));
 
-const browser = await puppeteer.launch({
-    executablePath: options.chromium,
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--no-first-run'],
-    userDataDir: join(scratch, 'profile'),
+// The folder over http on this machine, as a plain static server would give it.
+const types = { '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript' };
+const server = createServer((request, response) => {
+    const name = new URL(request.url, 'http://localhost').pathname.slice(1) || 'index.html';
+    try {
+        const data = readFileSync(join(page, name));
+        response.writeHead(200, { 'Content-Type': types[extname(name)] || 'image/png' });
+        response.end(data);
+    } catch {
+        response.writeHead(404).end();
+    }
 });
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const ways = {
+    'file://': (name) => pathToFileURL(join(page, name)).href,
+    http: (name) => `http://127.0.0.1:${server.address().port}/${name}`,
+};
+
+const launch = (engine) =>
+    launchBrowser({
+        engine,
+        executablePath: options[engine],
+        profile: join(scratch, `${engine}-profile`),
+    });
 
 // Milliseconds from the start of navigation to the load's readiness, read in the page.
-async function measure(name, ready) {
+async function measure(browser, url, ready) {
     const tab = await browser.newPage();
     await tab.setViewport({ width: 800, height: 600 });
-    await tab.goto(pathToFileURL(join(page, name)).href, { waitUntil: 'load' });
+    await tab.goto(url, { waitUntil: 'load' });
     if (ready === 'page') await tab.waitForSelector('body[data-core="ready"]');
     const time = await tab.evaluate(async (ready) => {
         const navigation = performance.getEntriesByType('navigation')[0];
@@ -70,47 +88,76 @@ async function measure(name, ready) {
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const times = { blank: [], word: [], noscript: [], page: [], core: [] };
-// One load of each first, unmeasured: the files come from the disk's cache alike after it.
-for (let i = 0; i <= runs; ++i) {
-    const blank = await measure('blank.html', 'load');
-    const word = await measure('word.html', 'paint');
-    const noscript = await measure('noscript.html', 'paint');
-    const ours = await measure('index.html', 'page');
-    if (i === 0) continue;
-    times.blank.push(blank);
-    times.word.push(word);
-    times.noscript.push(noscript);
-    times.page.push(ours.ready);
-    times.core.push(ours.core);
+const load = () => loadavg()[0];
+
+// One engine and one way of loading: medians of `runs` loads of each kind, after one of each
+// unmeasured (the files come from the disk's cache alike after it).
+async function measureAll(browser, address) {
+    const times = { blank: [], word: [], noscript: [], page: [], core: [] };
+    const loadBefore = load();
+    for (let i = 0; i <= runs; ++i) {
+        const blank = await measure(browser, address('blank.html'), 'load');
+        const word = await measure(browser, address('word.html'), 'paint');
+        const noscript = await measure(browser, address('noscript.html'), 'paint');
+        const ours = await measure(browser, address('index.html'), 'page');
+        if (i === 0) continue;
+        times.blank.push(blank);
+        times.word.push(word);
+        times.noscript.push(noscript);
+        times.page.push(ours.ready);
+        times.core.push(ours.core);
+    }
+    const medians = Object.fromEntries(Object.entries(times).map(([k, v]) => [k, median(v)]));
+    return { ...medians, load: [loadBefore, load()] };
 }
-await browser.close();
+
+// The cores this process may run on, as taskset holds it and its browsers to them.
+const os = await import('node:os');
+const results = { runs, cores: os.availableParallelism?.() ?? os.cpus().length, engines: {} };
+const engines = ['chromium', ...(options.firefox ? ['firefox'] : [])];
+for (const engine of engines) {
+    const browser = await launch(engine);
+    results.engines[engine] = {};
+    for (const [way, address] of Object.entries(ways))
+        results.engines[engine][way] = await measureAll(browser, address);
+    await browser.close();
+}
+server.close();
+server.closeAllConnections();
 
 const goal = (ratio, limit) =>
     `${ratio.toFixed(2)}x  (goal <= ${limit}x: ${ratio <= limit ? 'met' : 'MISSED'})`;
-const [blank, word, noscript, ours, core] = ['blank', 'word', 'noscript', 'page', 'core'].map((k) =>
-    median(times[k]),
+console.log(
+    `\nThe page, median of ${runs} loads each, ms after navigation, on ${results.cores} cores`,
 );
-console.log(`\nThe page in Chromium from file://, median of ${runs} loads, ms after navigation`);
-console.log(`blank page loaded          ${blank.toFixed(1).padStart(7)}`);
-console.log(`blank page, one word seen  ${word.toFixed(1).padStart(7)}`);
-console.log(`page without its script    ${noscript.toFixed(1).padStart(7)}`);
-console.log(`page ready                 ${ours.toFixed(1).padStart(7)}`);
-console.log(`  (its core ready          ${core.toFixed(1).padStart(7)})`);
-console.log(`ready vs blank page seen:   ${goal(ours / word, 1.3)}`);
-console.log(`  (vs its load event:      ${(ours / blank).toFixed(2)}x)`);
-console.log(`ready vs page without script: ${goal(ours / noscript, 1.1)}`);
+for (const [engine, byWay] of Object.entries(results.engines))
+    for (const [way, m] of Object.entries(byWay)) {
+        console.log(
+            `\n${engine}, ${way}  (load average ${m.load[0].toFixed(2)} before, ${m.load[1].toFixed(2)} after)`,
+        );
+        console.log(`blank page loaded            ${m.blank.toFixed(1).padStart(7)}`);
+        console.log(`blank page, one word seen    ${m.word.toFixed(1).padStart(7)}`);
+        console.log(`page without its script      ${m.noscript.toFixed(1).padStart(7)}`);
+        console.log(`page ready                   ${m.page.toFixed(1).padStart(7)}`);
+        console.log(`  (its core ready            ${m.core.toFixed(1).padStart(7)})`);
+        console.log(`ready vs blank page seen:     ${goal(m.page / m.word, 1.3)}`);
+        console.log(`ready vs page without script: ${goal(m.page / m.noscript, 1.1)}`);
+    }
 
 // What the page weighs, against the size the README promises.
 const size = readdirSync(options.web)
     .filter((name) => !name.endsWith('.stamp'))
-    .reduce((sum, name) => sum + statSync(join(options.web, name)).size, 0);
+    .map((name) => statSync(join(options.web, name)))
+    .filter((entry) => entry.isFile())
+    .reduce((sum, entry) => sum + entry.size, 0);
+results.size = size;
 const promise =
     options.readme && /under (\d+) KB\s+together/.exec(readFileSync(options.readme, 'utf8'));
 if (promise) {
     const limit = Number(promise[1]) * 1024;
     console.log(
-        `page's files ${size} bytes, the README says under ${promise[1]} KB: ${size < limit ? 'met' : 'MISSED'}`,
+        `\npage's files ${size} bytes, the README says under ${promise[1]} KB: ${size < limit ? 'met' : 'MISSED'}`,
     );
 }
+if (options.json) writeFileSync(options.json, JSON.stringify(results, null, 2));
 rmSync(scratch, { recursive: true, force: true });

@@ -60,3 +60,18 @@ print(f"memory veltrane {rss['startup_veltrane']:7d} KiB floor {rss['startup_pla
 print("against an empty window (for comparison):")
 print(f"time   veltrane {start['veltrane']*1000:7.2f} ms  floor {start['empty window floor']*1000:7.2f} ms  {start['veltrane']/start['empty window floor']:5.2f}x")
 print(f"memory veltrane {rss['startup_veltrane']:7d} KiB floor {rss['startup_empty_window']:7d} KiB {rss['startup_veltrane']/rss['startup_empty_window']:5.2f}x")
+
+# The page's readiness, from bench/page_ready.mjs: both ratios for each engine and way of
+# loading, with the machine's load average while it was measured.
+try:
+    ready = json.load(open(f"{results}/page_ready.json"))
+except FileNotFoundError:
+    ready = None
+if ready:
+    print(f"\nThe page, ready after navigation, median of {ready['runs']} loads, ms ({ready['cores']} cores)")
+    print(f"{'':22} {'word seen':>9} {'no script':>9} {'ready':>7} {'core':>7}   {'vs word (<= 1.3x)':>22} {'vs no script (<= 1.1x)':>25}  load average")
+    for engine, ways in ready["engines"].items():
+        for way, m in ways.items():
+            print(f"{engine + ', ' + way:22} {m['word']:9.1f} {m['noscript']:9.1f} {m['page']:7.1f} {m['core']:7.1f}   "
+                  f"{goal(m['page'] / m['word'], 1.3):>22} {goal(m['page'] / m['noscript'], 1.1):>25}  "
+                  f"{m['load'][0]:.2f} to {m['load'][1]:.2f}")

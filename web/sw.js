@@ -6,67 +6,82 @@
 // with it, the languages the pages it serves speak.
 'use strict';
 
-const version = '?v=40a5798233099f8c';
+const version = '?v=444a3940578e3c73';
 const kept = `veltrane${version}`;
 
+// The page's files as the page asks for them, written by the build from its list of them.
+const files = [
+	'./',
+	'index.html',
+	'manifest.webmanifest',
+	'icon-192.png',
+	'icon-512.png',
+	'style.css?v=444a3940578e3c73',
+	'controls.js?v=444a3940578e3c73',
+	'languages.js?v=444a3940578e3c73',
+	'core.js?v=444a3940578e3c73',
+	'files.js?v=444a3940578e3c73',
+	'menu.js?v=444a3940578e3c73',
+	'card.js?v=444a3940578e3c73',
+	'app.js?v=444a3940578e3c73',
+	'veltrane-core.js?v=444a3940578e3c73',
+];
+
 self.addEventListener('install', (event) => {
-    const files = ['./', 'index.html', 'style.css', 'app.js', 'veltrane-core.js']
-        .map((name, i) => (i > 1 ? name + version : name))
-        .concat(['icon.png', 'icon-192.png', 'icon-512.png', 'manifest.webmanifest']);
-    event.waitUntil(
-        caches
-            .open(kept)
-            .then((cache) =>
-                cache.addAll(files.map((name) => new Request(name, { cache: 'no-cache' }))),
-            )
-            .then(() => self.skipWaiting()),
-    );
+	event.waitUntil(
+		caches
+			.open(kept)
+			.then((cache) =>
+				cache.addAll(files.map((name) => new Request(name, { cache: 'no-cache' }))),
+			)
+			.then(() => self.skipWaiting()),
+	);
 });
 
 self.addEventListener('activate', (event) =>
-    event.waitUntil(
-        caches
-            .keys()
-            .then((names) =>
-                Promise.all(
-                    names.filter((name) => name !== kept).map((name) => caches.delete(name)),
-                ),
-            )
-            .then(() => self.clients.claim()),
-    ),
+	event.waitUntil(
+		caches
+			.keys()
+			.then((names) =>
+				Promise.all(
+					names.filter((name) => name !== kept).map((name) => caches.delete(name)),
+				),
+			)
+			.then(() => self.clients.claim()),
+	),
 );
 
 // A page tells the worker its language: its file is kept in this version, so that the page
 // offline speaks as it did online. Keeping every language at install would fetch what most
 // never use.
 self.addEventListener('message', (event) => {
-    const language = event.data?.language;
-    if (typeof language !== 'string' || !language) return;
-    const file = `lang/${encodeURIComponent(language)}.js${version}`;
-    event.waitUntil(
-        caches
-            .open(kept)
-            .then(async (cache) => {
-                if (!(await cache.match(file)))
-                    await cache.add(new Request(file, { cache: 'no-cache' }));
-            })
-            .catch(() => {
-                // Offline, or no such language: the page speaks it again when it is online.
-            }),
-    );
+	const language = event.data?.language;
+	if (typeof language !== 'string' || !language) return;
+	const file = `lang/${encodeURIComponent(language)}.js${version}`;
+	event.waitUntil(
+		caches
+			.open(kept)
+			.then(async (cache) => {
+				if (!(await cache.match(file)))
+					await cache.add(new Request(file, { cache: 'no-cache' }));
+			})
+			.catch(() => {
+				// Offline, or no such language: the page speaks it again when it is online.
+			}),
+	);
 });
 
 self.addEventListener('fetch', (event) => {
-    const request = event.request;
-    if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-    event.respondWith(
-        fetch(request, { cache: 'no-cache' }).catch(() =>
-            caches
-                .open(kept)
-                .then((cache) =>
-                    cache.match(request, { ignoreSearch: request.mode === 'navigate' }),
-                )
-                .then((response) => response || Promise.reject(new Error('offline'))),
-        ),
-    );
+	const request = event.request;
+	if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+	event.respondWith(
+		fetch(request, { cache: 'no-cache' }).catch(() =>
+			caches
+				.open(kept)
+				.then((cache) =>
+					cache.match(request, { ignoreSearch: request.mode === 'navigate' }),
+				)
+				.then((response) => response || Promise.reject(new Error('offline'))),
+		),
+	);
 });

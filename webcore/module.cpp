@@ -57,6 +57,10 @@ EMSCRIPTEN_KEEPALIVE const char* vt_fit(const char* utf8) {
     return Result(veltrane::page::Fit(utf8));
 }
 
+EMSCRIPTEN_KEEPALIVE const char* vt_fit_typed(const char* utf8) {
+    return Result(veltrane::page::FitTyped(utf8));
+}
+
 EMSCRIPTEN_KEEPALIVE const char* vt_describe(const char* configuration) {
     return Result(veltrane::page::Describe(configuration));
 }

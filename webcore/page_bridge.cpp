@@ -17,6 +17,7 @@
 #include "json/page_requests.h"
 #include "words/catalogue.h"
 #include "words/opening_words.h"
+#include "words/text_words.h"
 #include "words/value_words.h"
 #include "words/warning_words.h"
 #include "words/window_words.h"
@@ -185,6 +186,61 @@ std::string PageWords() {
         for (int value = 1; value <= kEntries; ++value)
             w.String(words::SelectionDefaultMarkName(value));
         w.EndArray();
+        // The controls of each field of the table, which the page reads and sets by: the radios'
+        // name, each entry's edit of each text, each channel's bar and each colour's preview.
+        w.Key("fields");
+        w.StartObject();
+        w.Key("choices");
+        w.StartArray();
+        for (const ChoiceField& field : kChoiceFields) {
+            w.StartObject();
+            w.Key("json");
+            w.String(field.json);
+            w.Key("radios");
+            w.String(field.pageControl);
+            w.Key("min");
+            w.Int(field.min);
+            w.EndObject();
+        }
+        w.EndArray();
+        w.Key("texts");
+        w.StartArray();
+        for (const TextField& field : kTextFields) {
+            w.StartObject();
+            w.Key("json");
+            w.String(field.json);
+            w.Key("edits");
+            w.StartArray();
+            for (std::size_t i = 0; i < kUserEntries; ++i)
+                w.String("Edit" + std::to_string(field.firstEdit + static_cast<int>(i)));
+            w.EndArray();
+            w.EndObject();
+        }
+        w.EndArray();
+        w.Key("colors");
+        w.StartArray();
+        for (std::size_t c = 0; c < kColorFields.size(); ++c) {
+            w.StartObject();
+            w.Key("json");
+            w.String(kColorFields[c].json);
+            w.Key("bars");
+            w.StartArray();
+            for (std::size_t i = 0; i < kChannels.size(); ++i)
+                w.String("ScrollBar" +
+                         std::to_string(kColorFields[c].firstBar + static_cast<int>(i)));
+            w.EndArray();
+            // The previews stand in the order of the colours, as the window's shapes do.
+            w.Key("preview");
+            w.String("Shape" + std::to_string(c + 1));
+            w.EndObject();
+        }
+        w.EndArray();
+        w.Key("channels");
+        w.StartArray();
+        for (const char* channel : kChannelJson)
+            w.String(channel);
+        w.EndArray();
+        w.EndObject();
         w.Key("edits");
         w.StartArray();
         // In the order of the edits: each text field's, entry by entry.
@@ -273,6 +329,18 @@ std::string Read(std::string_view bytes, const std::string& file) {
 
 std::string Fit(std::string_view utf8) {
     return FitToTextRule(utf8);
+}
+
+std::string FitTyped(std::string_view utf8) {
+    const FittedText fitted = FitInsertedText(utf8);
+    return Json([&fitted](Writer& w) {
+        w.StartObject();
+        w.Key("text");
+        w.String(fitted.text);
+        w.Key("notice");
+        w.String(words::FittingNotice(fitted.changes));
+        w.EndObject();
+    });
 }
 
 std::string Describe(std::string_view configuration) {

@@ -5,13 +5,29 @@
 #include "format/configuration_fields.h"
 #include "words/catalogue.h"
 
-#include <cstdio>
 #include <iterator>
 #include <vector>
 
 namespace veltrane::words {
 
 namespace {
+// A number in upper-case hexadecimal with at least `digits` digits, as "U+%04X" and "0x%02X"
+// would print it, without printf, which would weigh much in the page's core.
+std::string Hex(unsigned value, std::size_t digits) {
+    std::string hex;
+    do {
+        hex.insert(hex.begin(), "0123456789ABCDEF"[value % 16]);
+        value /= 16;
+    } while (value != 0);
+    if (hex.size() < digits)
+        hex.insert(0, digits - hex.size(), '0');
+    return hex;
+}
+
+std::string CodePoint(char32_t c) {
+    return "U+" + Hex(static_cast<unsigned>(c), 4);
+}
+
 // Shown as itself only where a terminal draws it as a character: not the C1 controls, nor the
 // invisible formatting marks that could reorder or hide the text around it.
 bool PrintsSafely(char32_t c) {
@@ -21,10 +37,8 @@ bool PrintsSafely(char32_t c) {
 } // namespace
 
 std::string DescribeTextProblem(const TextProblem& p) {
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(p.character));
-    char byte[8];
-    std::snprintf(byte, sizeof byte, "0x%02X", p.byte);
+    const std::string code = CodePoint(p.character);
+    const std::string byte = "0x" + Hex(p.byte, 2);
     switch (p.fault) {
     case TextFault::NotUtf8:
         return Fill("the byte %1$s is not UTF-8", {byte});
@@ -51,11 +65,8 @@ namespace {
 std::string Shown(char32_t c) {
     if (c >= 0x21 && c < 0x7F) // printable ASCII never reaches here, but shows as itself
         return std::string(1, static_cast<char>(c));
-    if (!PrintsSafely(c)) {
-        char code[16];
-        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-        return code;
-    }
+    if (!PrintsSafely(c))
+        return CodePoint(c);
     std::string glyph;
     AppendUtf8(glyph, c);
     return glyph;

@@ -6,15 +6,35 @@
 #include "words/error_words.h"
 #include "words/text_words.h"
 
-#include <cstdio>
+#include <cstdint>
+#include <cstring>
 
 namespace veltrane::words {
 
 namespace {
+// A ratio with two decimals, rounded as printf's "%.2f" rounds the exact value (a tie to the
+// even hundredth), without printf or floating-point rounding, whose code would weigh more in
+// the page's core than all the rest of these words. The double is mantissa * 2^exponent; a
+// ratio lies between 1 and 21, so that mantissa * 100 and the shift fit 64 bits.
 std::string TwoDecimals(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.2f", value);
-    return buffer;
+    std::uint64_t bits = 0;
+    static_assert(sizeof bits == sizeof value);
+    std::memcpy(&bits, &value, sizeof bits);
+    const int shift = 1075 - static_cast<int>((bits >> 52) & 0x7FF);
+    const std::uint64_t scaled = ((bits & ((1ULL << 52) - 1)) | (1ULL << 52)) * 100;
+    std::uint64_t hundredths = 0;
+    if (shift <= 0) {
+        hundredths = scaled << -shift;
+    } else if (shift < 64) {
+        hundredths = scaled >> shift;
+        const std::uint64_t rest = scaled & ((1ULL << shift) - 1);
+        const std::uint64_t half = 1ULL << (shift - 1);
+        if (rest > half || (rest == half && hundredths % 2 != 0))
+            ++hundredths;
+    }
+    const auto cents = static_cast<unsigned>(hundredths % 100);
+    return std::to_string(hundredths / 100) + '.' + static_cast<char>('0' + cents / 10) +
+           static_cast<char>('0' + cents % 10);
 }
 } // namespace
 

@@ -157,10 +157,8 @@ topic('the card', () => {
         await page.keyboard.type('x');
         expectEqual(await page.$eval('#PathList', (l) => l.hidden), true, 'no card, no list');
         await dropFolder(page, 'card', cardTree);
-        await page.waitForFunction(
-            () => document.getElementById('Edit1').value === 'GPFM 1.5b',
-            patience,
-        );
+        // The card is in use once its line names it: its boot.ini opened, its folders listed.
+        await page.waitForSelector('#CardLine:not([hidden])', patience);
         await retype(page, '#Edit5', 'gp:\\g');
         const options = () =>
             page.$$eval('#PathList [role="option"]', (o) => o.map((e) => e.textContent));

@@ -8,7 +8,8 @@ export default [
     { ignores: ['web/veltrane-core.js', 'web/lang/'] },
     js.configs.recommended,
     {
-        files: ['web/app.js'],
+        files: ['web/*.js'],
+        ignores: ['web/sw.js'],
         languageOptions: {
             sourceType: 'script',
             globals: { ...globals.browser, VeltraneCore: 'readonly' },
@@ -23,7 +24,12 @@ export default [
         files: ['tests/web/**/*.mjs', 'tests/web/*.js', 'bench/**/*.mjs'],
         languageOptions: {
             sourceType: 'module',
-            globals: { ...globals.node, ...globals.browser, VeltraneCore: 'readonly' },
+            globals: {
+                ...globals.node,
+                ...globals.browser,
+                VeltraneCore: 'readonly',
+                veltranePage: 'readonly',
+            },
         },
     },
     {

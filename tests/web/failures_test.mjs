@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
 // The page without its core or its script: without JavaScript, without WebAssembly, its module
 // missing or damaged, or late; it says why, keeps its values and stays off as one.
+import { after } from 'node:test';
 import {
     check,
     closeBox,
     copyWithoutCore,
     damagedCopy,
     defaults,
+    expect,
     expectEqual,
     fileUrl,
+    firefox,
+    inFirefoxWith,
     openBox,
     openWindow,
     pageDir,
@@ -37,101 +41,89 @@ const failedState = (page) =>
         bars: [...document.querySelectorAll('.scrollbar')].map((b) => Number(b.value)),
     }));
 
-// The page from disk with JavaScript turned off.
-async function openWithoutScript() {
+// The page from disk with JavaScript turned off: through Chromium's protocol, or in a Firefox
+// started with it off.
+async function withoutScript(body) {
+    if (firefox) {
+        await inFirefoxWith({ 'javascript.enabled': false }, 'no-script', async (own) => {
+            const page = await own.newPage();
+            await page.goto(pageUrl);
+            await body(page);
+        });
+        return;
+    }
     const page = await (await browser()).newPage();
     await page.setJavaScriptEnabled(false);
     await page.goto(pageUrl);
-    return page;
+    await body(page);
+    await page.close();
 }
 
 topic('failures of the core', () => {
-    check(
-        'without JavaScript: the start values, and a line that says why nothing works',
-        async () => {
-            const page = await openWithoutScript();
+    check('without JavaScript: the start values, and a line that says why nothing works', () =>
+        withoutScript(async (page) => {
             expectEqual(await readControls(page), valuesOf(defaults), 'the values');
             const line = await page.$eval('.noscript', (p) => [
                 p.textContent,
                 p.getBoundingClientRect().height > 0,
             ]);
             expectEqual(line, [sayings.noScript, true], 'the line');
-            await page.close();
-        },
-        { chromiumOnly: true },
+        }),
     );
 
-    check(
-        'without JavaScript the controls are off by the page itself, and its line says so',
-        async () => {
-            const page = await openWithoutScript();
+    check('without JavaScript the controls are off by the page itself, and its line says so', () =>
+        withoutScript(async (page) => {
             expectEqual(
                 await failedState(page),
                 { off: true, line: '', bars: [0, 0, 0, 31, 31, 31] },
                 'the controls',
             );
             expectEqual(
+                await page.$eval('#Language', (choice) => choice.matches(':disabled')),
+                true,
+                'the language chooser',
+            );
+            // Off, a bar looks off: its trough and its thumb lose their own colours.
+            const on = await openWindow();
+            for (const [what, x] of [
+                ['thumb', 8],
+                ['trough', 60],
+            ])
+                expect(
+                    (await pixelAt(page, '#ScrollBar1', x, 8)).join() !==
+                        (await pixelAt(on, '#ScrollBar1', x, 8)).join(),
+                    `the bar's ${what} looks the same off as on`,
+                );
+            await on.close();
+            expectEqual(
                 await page.$eval('.noscript', (p) => p.textContent),
                 sayings.noScript,
                 'the line',
             );
-            await page.close();
-        },
-        { chromiumOnly: true },
-    );
-
-    check(
-        'without WebAssembly, or with a broken module, the page says so and keeps its values',
-        async () => {
-            const broken = damagedCopy('broken');
-            for (const [what, options, text] of [
-                [
-                    'no WebAssembly',
-                    {
-                        before: () => {
-                            delete window.WebAssembly;
-                        },
-                    },
-                    sayings.noWebAssembly,
-                ],
-                ['a broken module', { url: fileUrl(broken) }, sayings.coreMissing],
-            ]) {
-                const page = await openWindow({ ...options, until: 'failed', quiet: true });
-                const box = await openBox(page);
-                expectEqual(
-                    [box.id, box.caption, box.text],
-                    ['ErrorBox', 'Veltrane', text],
-                    `${what}: the box`,
-                );
-                await closeBox(page);
-                expectEqual(await readControls(page), valuesOf(defaults), `${what}: the values`);
-                // Make boot.ini is off, and the page says why; Ctrl+O says it again rather than
-                // nothing.
-                expectEqual(
-                    await page.evaluate(() => [
-                        document.getElementById('Button1').matches(':disabled'),
-                        document.getElementById('Failure').textContent,
-                    ]),
-                    [true, text],
-                    `${what}: Make boot.ini`,
-                );
-                await page.keyboard.down('Control');
-                await page.keyboard.press('o');
-                await page.keyboard.up('Control');
-                expectEqual((await openBox(page)).text, text, `${what}: Ctrl+O`);
-                await closeBox(page);
-                await page.close();
-            }
-        },
+        }),
     );
 
     check('without its core the page is off as one, says why in a line, and stays so', async () => {
         const damaged = damagedCopy('damaged');
         const gone = copyWithoutCore('gone');
+        // A host's own policy, as a server may send it, which allows no WebAssembly; a browser
+        // whose WebAssembly refuses every module.
+        const strict = await serve(pageDir, {
+            headers: () => ({ 'Content-Security-Policy': "script-src 'self'" }),
+        });
+        after(() => strict.close());
+        const refusing = () => {
+            for (const name of ['Module', 'compile', 'instantiate', 'instantiateStreaming'])
+                WebAssembly[name] = function () {
+                    throw new WebAssembly.CompileError('WebAssembly is off here');
+                };
+        };
         for (const [what, opening, text] of [
             ['no WebAssembly', { before: () => delete window.WebAssembly }, sayings.noWebAssembly],
             ['a damaged module', { url: fileUrl(damaged) }, sayings.coreMissing],
             ['no module', { url: fileUrl(gone) }, sayings.coreMissing],
+            ['WebAssembly forbidden', { url: strict.url }, sayings.webAssemblyForbidden],
+            ['WebAssembly refused', { before: refusing }, sayings.webAssemblyRefused],
         ]) {
             const page = await openWindow({ ...opening, until: 'failed', quiet: true });
             const box = await openBox(page);

@@ -10,14 +10,18 @@ import {
     contrast,
     defaults,
     dragFolder,
+    dropFolder,
     expect,
     expectEqual,
+    firefox,
+    inFirefoxWith,
     openWindow,
     patience,
     pixelAt,
     setControls,
     shot,
     topic,
+    typeForProposals,
 } from './harness.mjs';
 
 // The colours inside a box on the screen: the one most of its pixels have, and the greatest
@@ -40,7 +44,90 @@ async function forceColours(page, features = []) {
     });
 }
 
+// A page in forced colours: emulated through Chromium's protocol, or in a Firefox that uses
+// the system's colours for every page, which makes forced-colors match.
+async function inForcedColours(body) {
+    if (!firefox) {
+        const page = await openWindow();
+        await forceColours(page);
+        await body(page);
+        await page.close();
+        return;
+    }
+    await inFirefoxWith({ 'browser.display.document_color_use': 2 }, 'forced', async (own) =>
+        body(await openWindow({ context: own })),
+    );
+}
+
+// The system's colours, as the page's own elements compute them.
+const systemColours = (page) =>
+    page.evaluate(() => {
+        const probe = document.createElement('div');
+        document.body.append(probe);
+        const colours = {};
+        for (const name of ['Highlight', 'HighlightText', 'CanvasText', 'ButtonText']) {
+            probe.style.color = name;
+            colours[name] = getComputedStyle(probe).color;
+        }
+        probe.remove();
+        return colours;
+    });
+
 topic('forced colours', () => {
+    check('forced colours: every focused or selected item takes the system colours', () =>
+        inForcedColours(async (page) => {
+            expect(
+                await page.evaluate(() => matchMedia('(forced-colors: active)').matches),
+                'forced colours on',
+            );
+            const system = await systemColours(page);
+            const outlines = [system.Highlight, system.CanvasText, system.ButtonText];
+            // Each control reached from the keyboard: an outline in a system colour.
+            for (const id of [
+                'Edit1',
+                'Edit5',
+                'Button1',
+                'ScrollBar4',
+                'MenuButton',
+                'Language',
+            ]) {
+                await page.focus(`#${id}`);
+                const outline = await page.$eval(`#${id}`, (e) => {
+                    const style = getComputedStyle(e);
+                    return [style.outlineStyle, parseFloat(style.outlineWidth), style.outlineColor];
+                });
+                expect(
+                    outline[0] !== 'none' && outline[1] >= 1 && outlines.includes(outline[2]),
+                    `${id}'s focus: ${outline.join(' ')}, system colours ${JSON.stringify(system)}`,
+                );
+            }
+            const highlighted = (selector) =>
+                page.$eval(selector, (e) => [
+                    getComputedStyle(e).backgroundColor,
+                    getComputedStyle(e).color,
+                ]);
+            const highlight = [system.Highlight, system.HighlightText];
+            // The menu's command under the keyboard, and under the mouse.
+            await page.focus('#MenuButton');
+            await page.keyboard.press('Enter');
+            await page.keyboard.press('ArrowDown');
+            expectEqual(await highlighted('#CardCommand'), highlight, 'the focused command');
+            await page.hover('#MakeCommand');
+            expectEqual(
+                await highlighted('#MakeCommand'),
+                highlight,
+                'the command under the mouse',
+            );
+            await page.keyboard.press('Escape');
+            // The proposal Enter would take.
+            await dropFolder(page, 'card', { GPMM: { 'GPFM.FXE': [1] }, Games: {} });
+            await page.waitForSelector('#CardLine:not([hidden])', patience);
+            await typeForProposals(page, '#Edit5');
+            await page.keyboard.press('ArrowDown');
+            expectEqual(await highlighted('#PathOption0'), highlight, 'the highlighted proposal');
+        }),
+    );
+
     check(
         "forced colours: the previews keep the device's colours",
         async () => {
@@ -89,12 +176,7 @@ topic('forced colours', () => {
                 // The proposal Enter would take: its text against what is painted behind it.
                 await dragFolder(page, cardDir);
                 await cardLineBecomes(page, await cardLineFor(page, 'card', 4));
-                await page.$eval('#Edit5', (edit) => {
-                    edit.focus();
-                    edit.select();
-                });
-                await page.keyboard.type('gp:\\g');
-                await page.waitForSelector('#PathOption1', patience);
+                await typeForProposals(page, '#Edit5');
                 await page.keyboard.press('ArrowDown');
                 const text = await page.$eval('#PathOption0', (option) => {
                     const range = document.createRange();

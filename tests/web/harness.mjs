@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // What every browser test of the page shares: its options, Debian's Chromium or Firefox ESR under
 // puppeteer-core, checks on Node's own test runner, a window opened and waited for, the core asked
-// as the page asks it, the controls and boxes, pixels, the page served over http, and files and
+// through the page's own calls, the controls and boxes, pixels, the page served over http, and files and
 // folders given to it.
 //
 // Each test file is one topic: node [--test-name-pattern=RE] tests/web/TOPIC_test.mjs
-//     --page DIR --cases PROGRAM (--chromium PATH | --browser firefox --firefox PATH)
+//     --page DIR --cases PROGRAM --faces PROGRAM (--chromium PATH | --browser firefox --firefox PATH)
 //     [--readme README.md] [--cmake PATH --version-script FILE] [--screenshot PNG] [--shots DIR]
 // A run in which no test matched the filter fails; one in which every test was skipped exits
 // with 77, CTest's skip.
@@ -25,7 +25,7 @@ import {
 import { tmpdir } from 'node:os';
 import { basename, dirname, extname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import { launchBrowser } from './browsers.mjs';
 
 export const options = {};
 for (let i = 2; i < process.argv.length; i += 2)
@@ -50,11 +50,21 @@ const projectVersion = /project\(\s*Veltrane\s+VERSION\s+(\d+)\.(\d+)/.exec(
 );
 export const version = `${projectVersion[1]}.${projectVersion[2]}`;
 
+// The languages the page speaks besides English, as po/LINGUAS lists them.
+export const linguas = readFileSync(join(projectRoot, 'po', 'LINGUAS'), 'utf8')
+    .split(/\s+/)
+    .filter((word) => /^[a-z]/.test(word));
+
 // The core's layout cases, each with its configuration and bytes.
 export const cases = options.cases
     ? JSON.parse(execFileSync(options.cases, { encoding: 'utf8' }))
     : [];
 export const defaults = cases.find((c) => c.name === 'defaults');
+// The table the window's test and the page's both drive, each row with the sentence words/
+// gives it for a file named boot.ini.
+export const faces = options.faces
+    ? JSON.parse(execFileSync(options.faces, { encoding: 'utf8' }))
+    : [];
 export const oddCase = cases.find((c) => c.name === 'windows1252Texts');
 export const bars = [
     'ScrollBar1',
@@ -72,6 +82,10 @@ export const sayings = {
         'Veltrane cannot start: this browser does not run WebAssembly, which makes the bytes of boot.ini. Open the page in a browser with WebAssembly turned on.',
     coreMissing:
         'Veltrane cannot start: veltrane-core.js, beside this page, did not load (it is missing, blocked or damaged). Open the page again from its whole folder.',
+    webAssemblyForbidden:
+        "Veltrane cannot start: this page's server forbids it to run WebAssembly, which makes the bytes of boot.ini. The server's Content-Security-Policy must allow 'wasm-unsafe-eval' in script-src; or open the page from its folder on disk.",
+    webAssemblyRefused:
+        'Veltrane cannot start: this browser refused to run its WebAssembly, which makes the bytes of boot.ini. Allow WebAssembly for this page, or open it in another browser.',
     starting: 'Veltrane is still starting: try again in a moment.',
     noScript:
         'Veltrane needs JavaScript to make boot.ini: turn it on for this page. Until then its controls only show the start values.',
@@ -153,35 +167,28 @@ export function check(
 
 // --- The browser -----------------------------------------------------------------------------
 
-// Without Chromium's sandbox: it refuses to run as root and needs user namespaces that many
-// containers lack, and the only pages it opens are our own. Firefox ESR runs through WebDriver
-// BiDi; `prefs` are its own settings.
+// The file's browser settings; `prefs` are Firefox's own.
 export function launch(profile, prefs = {}) {
-    if (firefox)
-        return puppeteer.launch({
-            browser: 'firefox',
-            executablePath: options.firefox,
-            headless: true,
-            userDataDir: profile,
-            extraPrefsFirefox: prefs,
-            protocolTimeout,
-        });
-    return puppeteer.launch({
-        executablePath: options.chromium,
-        headless: true,
-        args: [
-            '--no-sandbox',
-            '--disable-gpu',
-            '--disable-background-networking',
-            '--disable-component-update',
-            '--disable-sync',
-            '--no-first-run',
-            '--disable-default-apps',
-            '--font-render-hinting=none',
-        ],
-        userDataDir: profile,
+    return launchBrowser({
+        engine: firefox ? 'firefox' : 'chromium',
+        executablePath: firefox ? options.firefox : options.chromium,
+        profile,
+        prefs,
         protocolTimeout,
     });
+}
+
+// A page opened in a browser of its own, launched with Firefox's settings `prefs`, for what
+// Firefox can only be told as it starts (JavaScript off, forced colours); closed after `body`.
+// The file's browser is started too: it decodes the screenshots.
+export async function inFirefoxWith(prefs, name, body) {
+    await browser();
+    const own = await launch(join(scratch, name), prefs);
+    try {
+        await body(own);
+    } finally {
+        await own.close();
+    }
 }
 
 // The file's browser, launched when a check first needs it, with the blank page that decodes
@@ -283,28 +290,15 @@ export async function openWindow({
     return page;
 }
 
-// --- The core, asked as the page asks it --------------------------------------------------------
+// --- The core, asked through the page's own calls ------------------------------------------
 
-// A function of the page's core by name, JSON in and JSON out, in the page's language; in a page
-// that holds the core.
+// A function of the page's core by name, JSON in and JSON out, in the page's language: through
+// the bridge the page itself uses (web/core.js), in a page whose core has arrived.
 export function askCore(page, name, request) {
     return page.evaluate(
-        async (name, json) => {
-            const core = await VeltraneCore();
-            const language = JSON.stringify(self.veltraneLanguage ?? null);
-            core.ccall('vt_use_language', 'string', ['string'], [language]);
-            const args = json === null ? [] : [json];
-            return JSON.parse(
-                core.ccall(
-                    name,
-                    'string',
-                    args.map(() => 'string'),
-                    args,
-                ),
-            );
-        },
+        (name, request) => veltranePage.core.json(name, request ?? undefined),
         name,
-        request === undefined ? null : JSON.stringify(request),
+        request ?? null,
     );
 }
 
@@ -320,21 +314,7 @@ export function wordsOf(page) {
 // in the page's language.
 export function readWithCore(page, bytes, file) {
     return page.evaluate(
-        async (bytes, file) => {
-            const core = await VeltraneCore();
-            const language = JSON.stringify(self.veltraneLanguage ?? null);
-            core.ccall('vt_use_language', 'string', ['string'], [language]);
-            const at = core._malloc(Math.max(bytes.length, 1));
-            core.HEAPU8.set(bytes, at);
-            return JSON.parse(
-                core.ccall(
-                    'vt_read',
-                    'string',
-                    ['number', 'number', 'string'],
-                    [at, bytes.length, file],
-                ),
-            );
-        },
+        (bytes, file) => veltranePage.core.read(new Uint8Array(bytes), file),
         [...bytes],
         file,
     );
@@ -342,12 +322,10 @@ export function readWithCore(page, bytes, file) {
 
 // The bytes of a boot.ini of the values (in the core's shape), made by the core.
 export function makeWithCore(page, configuration) {
-    return page.evaluate(async (configuration) => {
-        const core = await VeltraneCore();
-        const length = core.ccall('vt_make', 'number', ['string'], [JSON.stringify(configuration)]);
-        const buffer = core._vt_buffer();
-        return Array.from(core.HEAPU8.slice(buffer, buffer + length));
-    }, configuration);
+    return page.evaluate(
+        (configuration) => Array.from(veltranePage.core.make(configuration)),
+        configuration,
+    );
 }
 
 // The warnings the core gives values (in the core's shape), each with its kind, field, facts
@@ -512,6 +490,17 @@ export async function accessibilityNodes(page) {
         (node.children || []).forEach(walk);
     })(tree);
     return all;
+}
+
+// Types the start of a path into a path edit, replacing what it holds, and waits for the card's
+// proposals (two at least).
+export async function typeForProposals(page, id, typed = 'gp:\\g') {
+    await page.$eval(id, (edit) => {
+        edit.focus();
+        edit.select();
+    });
+    await page.keyboard.type(typed);
+    await page.waitForSelector('#PathOption1', patience);
 }
 
 // Opens the window's menu from its title bar and presses one of its commands, by a tap where

@@ -39,9 +39,16 @@ test('a name filter that matches a check runs that check alone', () => {
 });
 
 test("in Firefox, checks that need Chromium's protocol are skipped and said to be", () => {
-    // No browser is started for a check that is skipped: the path is never used.
-    const result = run('forced_colours', null, '--browser', 'firefox', '--firefox', '/nowhere');
+    // No browser is started for a check that is skipped: the path is never used. The file's
+    // checks of the previews' pixels need Chromium's protocol.
+    const result = run(
+        'forced_colours',
+        'previews',
+        '--browser',
+        'firefox',
+        '--firefox',
+        '/nowhere',
+    );
     assert.equal(result.status, 77, result.stdout + result.stderr);
-    assert.match(result.stdout, /skipped 2\b/);
     assert.equal(result.stdout.match(/# SKIP needs Chromium's protocol/g).length, 2, result.stdout);
 });

@@ -1,20 +1,25 @@
 // SPDX-License-Identifier: MIT
 // The window by keyboard and mouse: the tab order, the radios' and bars' keys, the bars' trough
-// and thumb, and a box that keeps the keys while it is open.
+// and thumb, a box that keeps the keys while it is open, and focus back where it was when a menu
+// closes.
 import {
     askCore,
     bars,
     check,
     closeBox,
     configurationOf,
+    dropFolder,
     defaults,
     expect,
     expectEqual,
     openBox,
     openWindow,
+    patience,
     pixelAt,
+    rectOf,
     readControls,
     topic,
+    typeForProposals,
     wordsOf,
 } from './harness.mjs';
 
@@ -160,4 +165,48 @@ topic('keyboard and mouse', () => {
             await page.close();
         },
     );
+
+    check('focus goes back where it was when any menu closes', async () => {
+        const page = await openWindow();
+        const focused = () => page.evaluate(() => document.activeElement.id);
+        const client = await rectOf(page, '#Form1');
+        const rightClickFree = () =>
+            page.mouse.click(client.x + 450, client.y + 400, { button: 'right' });
+        const menuOpen = () => page.waitForSelector('#FormMenu:not([hidden])', patience);
+        const ways = [
+            ['Escape after a right click, from an edit', 'Edit3', rightClickFree, 'Escape'],
+            ['Tab after a right click, from a bar', 'ScrollBar2', rightClickFree, 'Tab'],
+            [
+                'Escape after the title bar button',
+                'MenuButton',
+                () => page.click('#MenuButton'),
+                'Escape',
+            ],
+            ['the box of a command chosen after a right click', 'Edit7', rightClickFree, 'make'],
+        ];
+        for (const [how, from, open, close] of ways) {
+            await page.focus(`#${from}`);
+            await open();
+            await menuOpen();
+            if (close === 'make') {
+                await page.click('#MakeCommand');
+                await openBox(page);
+                await closeBox(page);
+            } else {
+                await page.keyboard.press(close);
+            }
+            expectEqual(await focused(), from, how);
+        }
+        // The card's proposals, closed with Escape, leave the caret in its edit.
+        await dropFolder(page, 'card', { GPMM: { 'GPFM.FXE': [1] }, Games: {} });
+        await page.waitForSelector('#CardLine:not([hidden])', patience);
+        await typeForProposals(page, '#Edit6');
+        await page.keyboard.press('Escape');
+        expectEqual(
+            [await focused(), await page.$eval('#PathList', (list) => list.hidden)],
+            ['Edit6', true],
+            'the proposals closed',
+        );
+        await page.close();
+    });
 });

@@ -16,6 +16,7 @@ import {
     expect,
     expectEqual,
     fileUrl,
+    linguas,
     openBox,
     openWindow,
     pageUrl,
@@ -128,7 +129,69 @@ const whiteOnWhite = (page) =>
         }
     });
 
+// Texts that wrap out of their control or lie under another, by the control's name: each text of
+// the window's labels, group captions, radio captions and buttons is one line within its
+// control's width, and no other box is over its line, where the line lies in its own box.
+const hiddenTexts = (page) =>
+    page.evaluate(() => {
+        const named = (e) =>
+            e.id || `${e.closest('[id]').id}.${[...e.parentNode.children].indexOf(e)}`;
+        const controls = [
+            ...document.querySelectorAll(
+                '.client > .label, .group > legend, .choice, .client > .button, .caption',
+            ),
+        ].filter((e) => e.getClientRects().length > 0 && e.textContent.trim());
+        const inBox = (r, x, y) => x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+        const problems = [];
+        for (const e of controls) {
+            const lines = [];
+            const walker = document.createTreeWalker(e, NodeFilter.SHOW_TEXT);
+            for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+                const range = document.createRange();
+                range.selectNodeContents(node);
+                lines.push(...[...range.getClientRects()].filter((r) => r.width > 0));
+            }
+            const box = e.getBoundingClientRect();
+            const said = `${named(e)} (${e.textContent.trim()})`;
+            if (new Set(lines.map((r) => Math.round(r.top))).size > 1)
+                problems.push(`${said} wraps`);
+            for (const line of lines) {
+                if (line.left < box.left - 0.5 || line.right > box.right + 0.5)
+                    problems.push(`${said} reaches out of its control`);
+                const top = Math.max(line.top, box.top) + 1.5;
+                const bottom = Math.min(line.bottom, box.bottom) - 1.5;
+                for (const y of [top, bottom])
+                    for (const f of [0.05, 0.5, 0.95]) {
+                        const x = line.left + f * line.width;
+                        const on = document.elementFromPoint(x, y);
+                        if (on && !e.contains(on) && !on.contains(e))
+                            if (inBox(on.getBoundingClientRect(), x, y))
+                                problems.push(`${said} under ${named(on)}`);
+                    }
+            }
+        }
+        return [...new Set(problems)];
+    });
+
 topic('languages', () => {
+    check(
+        'every language, on a phone and at desktop width: no text wraps out or lies under',
+        async () => {
+            const problems = [];
+            for (const language of ['', ...linguas])
+                for (const screen of screens) {
+                    const page = await openWindow({
+                        viewport: screen.viewport,
+                        url: `${pageUrl}?language=${language}`,
+                    });
+                    const found = await hiddenTexts(page);
+                    problems.push(...found.map((p) => `${language || 'en'}, ${screen.name}: ${p}`));
+                    await page.close();
+                }
+            expectEqual(problems, [], 'texts wrapped out of their controls or covered');
+        },
+    );
+
     check('the pseudo-language: nothing cut, over another or English', async () => {
         for (const screen of screens) {
             const englishPage = await openWindow({ viewport: screen.viewport, url: inEnglish });

@@ -75,12 +75,9 @@ topic('start values and layout', () => {
 
         const page = await openWindow();
         expectEqual(own.words, await snapshotOfWords(page), 'words');
-        const core = await page.evaluate(async () => {
-            const module = await VeltraneCore();
-            const ask = (name, request) =>
-                JSON.parse(module.ccall(name, 'string', ['string'], [JSON.stringify(request)]));
+        const core = await page.evaluate(() => {
             const arrange = (group, count) =>
-                ask('vt_arrange', {
+                veltranePage.core.json('vt_arrange', {
                     count,
                     columns: 1,
                     width: group.offsetWidth,

@@ -3,12 +3,10 @@
 // control, range and start value against the table of fields and the window's start values.
 #include "format/ansi_code_page.h"
 #include "format/configuration_fields.h"
+#include "page_html.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
-#include <regex>
-#include <sstream>
 #include <vector>
 
 namespace veltrane {
@@ -27,31 +25,13 @@ namespace {
 
 using Attributes = std::map<std::string, std::string>;
 
-std::string Unescaped(std::string text) {
-    for (const auto& [entity, character] :
-         {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}})
-        for (std::size_t at; (at = text.find(entity)) != std::string::npos;)
-            text.replace(at, std::string_view(entity).size(), character);
-    return text;
-}
-
 // Every <input> of the page, in order, with its attributes.
 const std::vector<Attributes>& PageInputs() {
     static const std::vector<Attributes> inputs = [] {
-        std::ifstream file(VELTRANE_WEB_DIR "/index.html");
-        std::stringstream html;
-        html << file.rdbuf();
-        const std::string text = html.str();
         std::vector<Attributes> found;
-        const std::regex input(R"re(<input\b([^>]*)>)re");
-        const std::regex attribute(R"re(([A-Za-z][\w-]*)(?:="([^"]*)")?)re");
-        for (std::sregex_iterator i(text.begin(), text.end(), input), end; i != end; ++i) {
-            Attributes attributes;
-            const std::string inside = (*i)[1];
-            for (std::sregex_iterator a(inside.begin(), inside.end(), attribute); a != end; ++a)
-                attributes[(*a)[1]] = Unescaped((*a)[2]);
-            found.push_back(std::move(attributes));
-        }
+        for (const test::PageElement& e : test::PageElements())
+            if (e.tag == "input")
+                found.push_back(e.attributes);
         return found;
     }();
     return inputs;
@@ -66,7 +46,7 @@ std::vector<Attributes> InputsWhere(const std::string& key, const std::string& v
 }
 
 TEST(PageStartValuesTest, thePageIsRead) {
-    ASSERT_FALSE(PageInputs().empty()) << VELTRANE_WEB_DIR "/index.html";
+    ASSERT_FALSE(PageInputs().empty()) << "web/index.html has no input";
 }
 
 class ChoiceStartTest : public testing::TestWithParam<ChoiceField> {};
@@ -99,6 +79,9 @@ TEST_P(TextStartTest, eachEntrysEditHoldsItsStartText) {
         ASSERT_EQ(edits.size(), 1u) << field.json << " of entry " << i + 1 << ": " << id;
         EXPECT_EQ(edits[0].at("value"), AnsiToUtf8(start[i]))
             << field.json << " of entry " << i + 1 << ": " << id;
+        // The page's card checks and completes the edits it marks as paths, and only those.
+        EXPECT_EQ(edits[0].at("class") == "edit path", field.field == Field::Kind::EntryPath)
+            << id << "'s class " << edits[0].at("class");
     }
 }
 

@@ -4,7 +4,10 @@
 #include "words/warning_words.h"
 
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace veltrane {
 namespace {
@@ -123,6 +126,42 @@ TEST(WarningWordsTest, aFileThatCouldNotBeReadIsSaidSo) {
                                                   .file = "/card/boot.ini"}),
               "/card/boot.ini could not be read (/card/boot.ini is in use by another program); "
               "give --force to replace it anyway");
+}
+
+// The ratio is written with two decimals as printf's "%.2f" writes it: halfway cases of the exact
+// binary value (1.125 to the even 1.12), values just either side of one, and the whole range a
+// contrast ratio takes.
+TEST(WarningWordsTest, theRatioIsRoundedAsPrintfRoundsIt) {
+    std::vector<double> ratios = {1.0,
+                                  1.005,
+                                  1.015,
+                                  1.125,
+                                  1.135,
+                                  1.375,
+                                  2.995,
+                                  2.999,
+                                  2.9951,
+                                  20.995,
+                                  21.0,
+                                  1.1134,
+                                  9.994999999999999};
+    for (const double ratio : {1.115, 2.625, 14.875})
+        ratios.insert(ratios.end(),
+                      {std::nextafter(ratio, 0.0), ratio, std::nextafter(ratio, 99.0)});
+    std::mt19937_64 random(20270104);
+    std::uniform_real_distribution<double> contrast(1.0, 21.0);
+    for (int i = 0; i < 20000; ++i)
+        ratios.push_back(contrast(random));
+    for (const double ratio : ratios) {
+        char printed[32];
+        std::snprintf(printed, sizeof printed, "%.2f", ratio);
+        const Warning warning{.kind = WarningKind::UnreadableColors,
+                              .field = {.kind = Field::Kind::Colors},
+                              .ratio = ratio};
+        const std::string clause = words::Describe(warning);
+        ASSERT_NE(clause.find(std::string("contrast ") + printed + ":1"), std::string::npos)
+            << ratio << " is " << printed << " in: " << clause;
+    }
 }
 
 } // namespace

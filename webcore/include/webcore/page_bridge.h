@@ -30,6 +30,9 @@ bool Make(std::string_view configuration, std::string& bytes);
 std::string Read(std::string_view bytes, const std::string& file);
 // A text as the page's edits hold it.
 std::string Fit(std::string_view utf8);
+// A text typed or pasted into an edit, as the window's edits take it: {"text": its first line,
+// fitted, "notice": what that changed, as the window's note says it, or ""}.
+std::string FitTyped(std::string_view utf8);
 // What the values say for themselves: each bar's value and each preview's colour in words, and
 // the warnings.
 std::string Describe(std::string_view configuration);
