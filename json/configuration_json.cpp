@@ -255,7 +255,12 @@ std::string ConfigurationJson(const BootConfiguration& configuration,
 }
 
 BootConfiguration ConfigurationFromJson(std::string_view json) {
-    const rapidjson::Document document = json_reading::ParsedObject(json);
+    return json_reading::ConfigurationOf(json_reading::ParsedObject(json));
+}
+
+BootConfiguration json_reading::ConfigurationOf(const rapidjson::Value& document) {
+    if (!document.IsObject())
+        throw RequestError("", "a boot.ini's values as an object");
     BootConfiguration c;
     for (const ChoiceField& field : kChoiceFields) {
         const std::string path = std::string(field.json) + ".";

@@ -3,6 +3,8 @@
 
 // Reading JSON requests, naming the member at fault: shared by the readers in this folder.
 
+#include "format/boot_configuration.h"
+
 #include <rapidjson/document.h>
 #include <string>
 #include <string_view>
@@ -24,6 +26,8 @@ unsigned WholeNumberMember(const rapidjson::Value& object, const char* key, unsi
                            unsigned max);
 
 std::string TextOf(const rapidjson::Value& text);
+// The values of a boot.ini, as ConfigurationFromJson reads them, from a value already parsed.
+BootConfiguration ConfigurationOf(const rapidjson::Value& object);
 // A member that should be a text, missing or not.
 std::string TextMember(const rapidjson::Value& object, const char* key);
 

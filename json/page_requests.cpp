@@ -91,6 +91,16 @@ CardCompleteRequest CardCompleteRequestFromJson(std::string_view json) {
     return request;
 }
 
+VersionRequest VersionRequestFromJson(std::string_view json) {
+    const rapidjson::Document d = ParsedObject(json);
+    VersionRequest request;
+    request.file = TextMember(d, "file");
+    request.now = ConfigurationOf(Member(d, "now", ""));
+    if (const rapidjson::Value& then = Member(d, "then", ""); !then.IsNull())
+        request.then = ConfigurationOf(then);
+    return request;
+}
+
 CatalogueRequest CatalogueRequestFromJson(std::string_view json) {
     const rapidjson::Document d = ParsedObject(json);
     CatalogueRequest catalogue;

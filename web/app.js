@@ -84,8 +84,8 @@
 		};
 		document.addEventListener('securitypolicyviolation', violated);
 		// The page's calls into the core first: they take the core over when it comes.
-		loadScript('core.js?v=444a3940578e3c73').catch(() => {});
-		loadScript('veltrane-core.js?v=444a3940578e3c73')
+		loadScript('core.js?v=a3d7cacebf115075').catch(() => {});
+		loadScript('veltrane-core.js?v=a3d7cacebf115075')
 			.then(
 				() =>
 					window.VeltraneCore().catch(async () => {
@@ -185,8 +185,9 @@
 	afterFirstPaint(() => {
 		// The menu's and the card's scripts before the core's, which checks the paths as it
 		// comes. The menu's button stays off until its script has come.
-		loadScript('menu.js?v=444a3940578e3c73').catch(() => {});
-		loadScript('card.js?v=444a3940578e3c73').catch(() => {});
+		loadScript('versions.js?v=a3d7cacebf115075').catch(() => {});
+		loadScript('menu.js?v=a3d7cacebf115075').catch(() => {});
+		loadScript('card.js?v=a3d7cacebf115075').catch(() => {});
 		loadCore(languageLoaded);
 		setUpLanguages();
 		offerInstalling();

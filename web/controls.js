@@ -299,7 +299,8 @@
 		document.addEventListener('keydown', (event) => {
 			const box = openBox();
 			if (!box) return;
-			if (event.key === 'Tab') {
+			// A box of one button keeps the focus on it; one with more moves it among them.
+			if (event.key === 'Tab' && box.querySelectorAll('button, select').length === 1) {
 				event.preventDefault();
 				box.querySelector('.box-ok').focus();
 			} else if (page.shortcut(event)) {
@@ -323,5 +324,5 @@
 	Object.assign(page, { previewsOf });
 	Object.assign(page, { readControls, showConfiguration, describe, showDescription });
 	Object.assign(page, { movedBeforeCore, fitEdit, edited, setUpEdit, setUpBar, openBox });
-	Object.assign(page, { showBox, showError, run, setUpBoxes, hideNote });
+	Object.assign(page, { showBox, showError, run, setUpBoxes, hideNote, tell });
 })((self.veltranePage ??= {}));

@@ -18,6 +18,7 @@
 	const fileError = (error, file, reading = false) =>
 		page.core.json('vt_file_error', { name: String(error?.name), file, reading }).message;
 
+	// The file's name once saved; none when it was not.
 	async function saveWithPicker(bytes) {
 		let handle;
 		try {
@@ -31,7 +32,7 @@
 				],
 			});
 		} catch (error) {
-			if (error.name === 'AbortError') return false; // cancelled: nothing written, nothing shown
+			if (error.name === 'AbortError') return null; // cancelled: nothing written, nothing shown
 			throw error;
 		}
 		try {
@@ -40,9 +41,9 @@
 			await writable.close();
 		} catch (error) {
 			await showError(fileError(error, handle.name));
-			return false;
+			return null;
 		}
-		return true;
+		return handle.name;
 	}
 
 	function download(bytes) {
@@ -62,9 +63,11 @@
 			await showError(bytes.error.message);
 			return;
 		}
+		let name = 'boot.ini';
 		if (typeof window.showSaveFilePicker === 'function') {
 			try {
-				if (!(await saveWithPicker(bytes))) return;
+				name = await saveWithPicker(bytes);
+				if (!name) return;
 			} catch (error) {
 				await showError(fileError(error, 'boot.ini'));
 				return;
@@ -72,6 +75,7 @@
 		} else {
 			download(bytes);
 		}
+		await page.keepMade?.(name, bytes);
 		await showBox($('DoneBox'));
 	}
 
@@ -92,6 +96,7 @@
 			return;
 		}
 		showConfiguration(read.configuration);
+		page.fileAtHand = name;
 		if (read.notice) await showBox($('NoticeBox'), read.notice);
 	}
 

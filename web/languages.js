@@ -80,7 +80,7 @@
 		menuButton.setAttribute('aria-label', words.menu);
 		menu.setAttribute('aria-label', words.menu);
 		commands.forEach((command, i) => {
-			command.textContent = words[['open', 'card', 'make'][i]];
+			command.textContent = words[['open', 'card', 'make', 'versions'][i]];
 		});
 		$('ForgetCard').textContent = words.forget;
 		words.labels.forEach((label, i) => {
@@ -95,6 +95,8 @@
 		document.querySelectorAll('.box-ok').forEach((ok) => {
 			ok.textContent = words.ok;
 		});
+		$('OpenVersion').textContent = words.open_version;
+		$('CloseVersions').textContent = words.close_versions;
 		$('Language').setAttribute('aria-label', words.language);
 	}
 
@@ -166,7 +168,7 @@
 	// loads beside the core, and the core waits for it: the core speaks it too.
 	function loadLanguage() {
 		if (!language) return Promise.resolve();
-		return loadScript(`lang/${encodeURIComponent(language)}.js` + '?v=444a3940578e3c73').then(
+		return loadScript(`lang/${encodeURIComponent(language)}.js` + '?v=a3d7cacebf115075').then(
 			() => {
 				const loaded = self.veltraneLanguage;
 				if (loaded?.language === language && loaded.page) speak(loaded);

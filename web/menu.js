@@ -5,7 +5,7 @@
 
 (function (page) {
 	const { form, menuButton, menu, commands, openBox, run, openCommand, cardCommand } = page;
-	const { makeCommand } = page;
+	const { makeCommand, versionsCommand } = page;
 
 	// From the button in the title bar, below it; from a right click on a free spot of the
 	// window, where it was clicked. Keys move through it; Escape, Tab or a press elsewhere close
@@ -49,7 +49,7 @@
 			event.preventDefault();
 			openMenu();
 		});
-		const actions = [openCommand, cardCommand, makeCommand];
+		const actions = [openCommand, cardCommand, makeCommand, versionsCommand];
 		commands.forEach((command, i) =>
 			command.addEventListener('click', () => {
 				closeMenu(true);

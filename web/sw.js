@@ -6,7 +6,7 @@
 // with it, the languages the pages it serves speak.
 'use strict';
 
-const version = '?v=444a3940578e3c73';
+const version = '?v=a3d7cacebf115075';
 const kept = `veltrane${version}`;
 
 // The page's files as the page asks for them, written by the build from its list of them.
@@ -16,15 +16,16 @@ const files = [
 	'manifest.webmanifest',
 	'icon-192.png',
 	'icon-512.png',
-	'style.css?v=444a3940578e3c73',
-	'controls.js?v=444a3940578e3c73',
-	'languages.js?v=444a3940578e3c73',
-	'core.js?v=444a3940578e3c73',
-	'files.js?v=444a3940578e3c73',
-	'menu.js?v=444a3940578e3c73',
-	'card.js?v=444a3940578e3c73',
-	'app.js?v=444a3940578e3c73',
-	'veltrane-core.js?v=444a3940578e3c73',
+	'style.css?v=a3d7cacebf115075',
+	'controls.js?v=a3d7cacebf115075',
+	'languages.js?v=a3d7cacebf115075',
+	'core.js?v=a3d7cacebf115075',
+	'files.js?v=a3d7cacebf115075',
+	'versions.js?v=a3d7cacebf115075',
+	'menu.js?v=a3d7cacebf115075',
+	'card.js?v=a3d7cacebf115075',
+	'app.js?v=a3d7cacebf115075',
+	'veltrane-core.js?v=a3d7cacebf115075',
 ];
 
 self.addEventListener('install', (event) => {

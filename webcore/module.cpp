@@ -73,6 +73,14 @@ EMSCRIPTEN_KEEPALIVE const char* vt_file_error(const char* failure) {
     return Result(veltrane::page::FileFailure(failure));
 }
 
+EMSCRIPTEN_KEEPALIVE const char* vt_versions(const char* request) {
+    return Result(veltrane::page::Versions(request));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* vt_version_not_kept(const char* request) {
+    return Result(veltrane::page::VersionNotKept(request));
+}
+
 EMSCRIPTEN_KEEPALIVE const char* vt_card_check(const char* request) {
     return Result(veltrane::page::CardCheck(request));
 }

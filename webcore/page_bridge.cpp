@@ -16,6 +16,8 @@
 #include "json/json_writer.h"
 #include "json/page_requests.h"
 #include "words/catalogue.h"
+#include "words/error_words.h"
+#include "words/history_words.h"
 #include "words/opening_words.h"
 #include "words/text_words.h"
 #include "words/value_words.h"
@@ -285,7 +287,10 @@ std::string PageWords() {
                                         {"make", words::kMakeCommand},
                                         {"forget", words::kForgetCardCommand},
                                         {"not_readable", words::kFolderNotReadable},
-                                        {"gp32_folder", words::kGp32FolderNotice}}) {
+                                        {"gp32_folder", words::kGp32FolderNotice},
+                                        {"versions", words::kVersionsCommand},
+                                        {"open_version", words::kOpenVersion},
+                                        {"close_versions", words::kCloseVersions}}) {
             w.Key(key);
             w.String(words::Tr(text));
         }
@@ -404,6 +409,40 @@ std::string Arrange(std::string_view group) {
 std::string FileFailure(std::string_view failure) {
     try {
         return ErrorJson(FileError(BrowserFailure(FileFailureRequestFromJson(failure))));
+    } catch (const Error& error) {
+        return ErrorReply(error);
+    }
+}
+
+std::string Versions(std::string_view request) {
+    try {
+        const VersionRequest r = VersionRequestFromJson(request);
+        return Json([&](Writer& w) {
+            w.StartObject();
+            w.Key("title");
+            w.String(words::VersionsTitle(r.file));
+            w.Key("none");
+            w.String(words::NoVersions(r.file));
+            // What the page made is a boot.ini, or could not be read back.
+            w.Key("line");
+            w.String(r.then ? words::ChangesLine(*r.then, r.now) : words::DamagedVersion());
+            w.EndObject();
+        });
+    } catch (const Error& error) {
+        return ErrorReply(error);
+    }
+}
+
+std::string VersionNotKept(std::string_view request) {
+    try {
+        const FileFailureRequest r = FileFailureRequestFromJson(request);
+        return Json([&](Writer& w) {
+            w.StartObject();
+            w.Key("message");
+            w.String(words::ErrorBoxText(
+                words::NoVersionKeptByBrowser(r.file, r.name == "QuotaExceededError")));
+            w.EndObject();
+        });
     } catch (const Error& error) {
         return ErrorReply(error);
     }

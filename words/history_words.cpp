@@ -8,7 +8,6 @@
 #include "words/error_words.h"
 #include "words/value_words.h"
 
-#include <cstdio>
 #include <ctime>
 #include <iterator>
 #include <vector>
@@ -36,9 +35,9 @@ std::string Shown(const std::string& ansi) {
     for (const char c : AnsiToUtf8(ansi)) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-            shown += escape;
+            // Not printf's "\\x%02X": the page's core would carry all of printf for it.
+            constexpr char kDigits[] = "0123456789ABCDEF";
+            shown += {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 15]};
         } else {
             shown += c;
         }
@@ -116,11 +115,15 @@ std::string ChangesLine(const BootConfiguration& then, const BootConfiguration& 
     return Capitalised(line);
 }
 
+std::string DamagedVersion() {
+    return Tr("Damaged: cut short or changed since it was kept, so it cannot be opened");
+}
+
 std::string VersionLine(VersionState state, const BootConfiguration* then, std::uint64_t size,
                         CurrentState now, const BootConfiguration* current) {
     switch (state) {
     case VersionState::Damaged:
-        return Tr("Damaged: cut short or changed since it was kept, so it cannot be opened");
+        return DamagedVersion();
     case VersionState::NotBootIni:
         return Fill("Not a boot.ini: a file of %1$s that a save replaced", {SizeText(size)});
     case VersionState::BootIni:
@@ -158,6 +161,12 @@ std::string NoVersionKept(const std::string& file, const NotKeptFacts& facts) {
     // TRANSLATORS: %2$s says why, as an error message does.
     return Fill("The save went on, but no earlier version of %1$s could be kept: %2$s",
                 {file, facts.cause ? Reason(*facts.cause) : Tr("the history could not be used")});
+}
+
+std::string NoVersionKeptByBrowser(const std::string& file, bool full) {
+    return Fill("The save went on, but no earlier version of %1$s could be kept: %2$s",
+                {file, full ? Tr("the browser's storage for this page is full")
+                            : Tr("the browser keeps nothing for this page")});
 }
 
 std::string TooLargeToKeep(const std::string& file, std::uint64_t size) {

@@ -189,14 +189,14 @@ topic('opening files', () => {
             await page.$$eval('#FormMenu [role="menuitem"]', (items) =>
                 items.map((i) => i.textContent),
             ),
-            [words.open, words.card, words.make],
+            [words.open, words.card, words.make, words.versions],
             'the commands',
         );
         await page.keyboard.press('ArrowDown');
         expectEqual(await focused(), 'CardCommand', 'down');
         await page.keyboard.press('ArrowUp');
         await page.keyboard.press('ArrowUp');
-        expectEqual(await focused(), 'MakeCommand', 'round');
+        expectEqual(await focused(), 'VersionsCommand', 'round');
         await page.keyboard.press('Escape');
         expectEqual(
             [await focused(), await page.$eval('#FormMenu', (m) => m.hidden)],

@@ -7,6 +7,7 @@
 #include "test_files.h"
 #include "webcore/page_bridge.h"
 #include "words/error_words.h"
+#include "words/history_words.h"
 #include "words/warning_words.h"
 
 #include <cerrno>
@@ -297,6 +298,36 @@ INSTANTIATE_TEST_SUITE_P(
         CardRequestCase{"noListings", R"({"typed": "gp:\\"})",
                         BoxText(RequestError("folders", "an object of listings"))}),
     [](const auto& info) { return info.param.name; });
+
+// The page's earlier versions in the window's words: a line of what changed from one to the
+// newest, a version the page could not read said to be damaged, and the store's refusal.
+TEST(PageBridgeTest, listsEarlierVersionsAsTheWindowDoes) {
+    BootConfiguration then = DefaultBootConfiguration();
+    then.EntryNames[1] = "Snes";
+    const nlohmann::json defaults = nlohmann::json::parse(page::Defaults());
+    nlohmann::json older = defaults;
+    older["entries"][1]["name"] = "Snes";
+    const auto versions = [&](const nlohmann::json& version) {
+        return nlohmann::json::parse(page::Versions(
+            nlohmann::json({{"file", "boot.ini"}, {"now", defaults}, {"then", version}}).dump()));
+    };
+    const nlohmann::json reply = versions(older);
+    EXPECT_EQ(reply["title"], words::VersionsTitle("boot.ini"));
+    EXPECT_EQ(reply["none"], words::NoVersions("boot.ini"));
+    EXPECT_EQ(reply["line"], words::ChangesLine(then, DefaultBootConfiguration()));
+    EXPECT_EQ(versions(nullptr)["line"], words::DamagedVersion());
+    EXPECT_EQ(versions(defaults)["line"],
+              words::ChangesLine(DefaultBootConfiguration(), DefaultBootConfiguration()));
+    EXPECT_EQ(nlohmann::json::parse(
+                  page::Versions(R"({"file": "boot.ini", "then": null})"))["error"]["kind"],
+              "request");
+    for (const auto& [name, full] :
+         {std::pair{"QuotaExceededError", true}, {"SecurityError", false}})
+        EXPECT_EQ(nlohmann::json::parse(page::VersionNotKept(
+                      nlohmann::json({{"name", name}, {"file", "boot.ini"}}).dump()))["message"],
+                  words::ErrorBoxText(words::NoVersionKeptByBrowser("boot.ini", full)))
+            << name;
+}
 
 } // namespace
 } // namespace veltrane

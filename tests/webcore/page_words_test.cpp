@@ -74,7 +74,7 @@ TEST(PageWordsTest, theTitleCaptionLabelsAndButtonAreTheCores) {
         EXPECT_EQ(legend->text, w["groups"][i]) << group;
     }
     EXPECT_EQ(ById("ForgetCard").text, w["forget"]);
-    const std::vector<std::string> commands = {"open", "card", "make"};
+    const std::vector<std::string> commands = {"open", "card", "make", "versions"};
     for (std::size_t i = 0; i < commands.size(); ++i) {
         const std::string id = std::string(1, static_cast<char>(std::toupper(commands[i][0]))) +
                                commands[i].substr(1) + "Command";
@@ -82,8 +82,11 @@ TEST(PageWordsTest, theTitleCaptionLabelsAndButtonAreTheCores) {
     }
     EXPECT_EQ(ById("DoneCaption").text, w["done_caption"]);
     EXPECT_EQ(ById("DoneText").text, w["done"]);
+    // Each box's button that closes it: OK, but for the list of earlier versions' Close.
     for (const Element* ok : Where("class", "box-ok"))
-        EXPECT_EQ(ok->text, w["ok"]);
+        EXPECT_EQ(ok->text,
+                  Attribute(*ok, "id") == "CloseVersions" ? w["close_versions"] : w["ok"]);
+    EXPECT_EQ(ById("OpenVersion").text, w["open_version"]);
 }
 
 TEST(PageWordsTest, eachControlsNameForScreenReadersIsTheCores) {

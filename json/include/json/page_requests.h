@@ -57,6 +57,16 @@ struct CardCompleteRequest {
 };
 CardCompleteRequest CardCompleteRequestFromJson(std::string_view json);
 
+// An earlier version the page keeps of a file it made, to be listed: {"file": its name, "now":
+// the values of the newest, "then": the values of the earlier one, or null where the page could
+// not read it}.
+struct VersionRequest {
+    std::string file;
+    BootConfiguration now;
+    std::optional<BootConfiguration> then;
+};
+VersionRequest VersionRequestFromJson(std::string_view json);
+
 // A language's translations for the page: {"language", "plural_forms": the header's rule,
 // "messages": {English text: [its forms]}}.
 struct CatalogueRequest {

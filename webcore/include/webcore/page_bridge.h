@@ -48,6 +48,13 @@ std::string CardCheck(std::string_view request);
 // What completes a path being typed, from {"typed", "folders"} as above:
 // {"proposals": [...], "to_list": a folder to list first, or null}.
 std::string CardComplete(std::string_view request);
+// An earlier version the page keeps of a file it made, as the window lists it, from {"file",
+// "now": the newest's values, "then": the earlier one's values, or null}: {"title", "none": what
+// the list says where there is no version, "line": what changed from it to the newest}.
+std::string Versions(std::string_view request);
+// Why the browser kept no version of a file the page made, by the name of the exception its
+// storage threw ({"name", "file"}): {"message"}.
+std::string VersionNotKept(std::string_view request);
 // A file the browser would not read or write, by the name of its DOMException ({"name", "file",
 // "reading"}): the error as the window says it.
 std::string FileFailure(std::string_view failure);

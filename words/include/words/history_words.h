@@ -31,6 +31,8 @@ inline constexpr char kNoFileAtHand[] =
 // the order of the file: "Entry 2's name: PC-Link → Snes; text colour 0, 0, 0 → 31, 0, 0";
 // "The same as the file now" where nothing does.
 std::string ChangesLine(const BootConfiguration& then, const BootConfiguration& now);
+// A version that cannot be trusted.
+std::string DamagedVersion();
 // The line of a version in the list, whatever it and the file now hold: the changes, or that
 // the version is damaged or no boot.ini (of `size` bytes), or that the file now is gone or no
 // boot.ini.
@@ -43,6 +45,9 @@ std::string KeptAt(std::int64_t seconds);
 // Why no earlier version of `file` was kept, said once after its save: "No earlier version of
 // boot.ini could be kept: …".
 std::string NoVersionKept(const std::string& file, const NotKeptFacts& facts);
+// The same for the page, which keeps the files it makes in the browser's storage: that storage
+// `full`, or refused.
+std::string NoVersionKeptByBrowser(const std::string& file, bool full);
 // Said before the user agrees to replace a file too large to keep, or as a save replaces it.
 std::string TooLargeToKeep(const std::string& file, std::uint64_t size);
 
