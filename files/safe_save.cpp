@@ -126,15 +126,24 @@ public:
             }
             if (!readable)
                 throw FileError(EACCES, FileStep::Read, shown);
-            const std::string bytes = ReadAll(fs, fd, shown, keeper_->limit);
-            if (bytes.size() > keeper_->limit) {
-                keeper_->skip(bytes.size(), nullptr);
-                return;
-            }
-            keeper_->keep(bytes);
-            given_ = true;
+            Give(ReadAll(fs, fd, shown, keeper_->limit));
         } catch (const FileError& error) {
             keeper_->skip(size, &error.facts());
+        } catch (...) {
+            // Keeping never stops a save; a keeper that failed says so itself.
+        }
+    }
+    // The same where the save holds the file's bytes already.
+    void Give(std::string_view bytes) noexcept {
+        if (!keeper_)
+            return;
+        if (bytes.size() > keeper_->limit) {
+            keeper_->skip(bytes.size(), nullptr);
+            return;
+        }
+        try {
+            keeper_->keep(bytes);
+            given_ = true;
         } catch (...) {
             // Keeping never stops a save; a keeper that failed says so itself.
         }
@@ -402,7 +411,7 @@ void WriteInPlace(FileSystem& fs, FileHandle& file, const OldFile& old, std::str
     }
     // Kept before a byte of it changes.
     Handover handover(grant);
-    handover.Give(fs, file.get(), true, shown);
+    handover.Give(before);
     std::size_t written = 0;
     bool cut = false;
     try {

@@ -131,13 +131,13 @@ void SetChannels(const ColorChannels& color, ScrollBar* red, ScrollBar* green, S
 constexpr int kEditColumns[] = {72, 200};
 static_assert(std::size(kEditColumns) == kTextFields.size());
 
-} // namespace
+// Edit1 .. Edit8, by the number the field table gives each edit.
+QLineEdit* TForm1::*const kEdits[] = {&TForm1::Edit1, &TForm1::Edit2, &TForm1::Edit3,
+                                      &TForm1::Edit4, &TForm1::Edit5, &TForm1::Edit6,
+                                      &TForm1::Edit7, &TForm1::Edit8};
+static_assert(std::size(kEdits) == kTextFields.size() * kUserEntries);
 
-// The edits by their numbers, as the field table gives them.
-QLineEdit* TForm1::*const TForm1::kEdits[8] = {&TForm1::Edit1, &TForm1::Edit2, &TForm1::Edit3,
-                                               &TForm1::Edit4, &TForm1::Edit5, &TForm1::Edit6,
-                                               &TForm1::Edit7, &TForm1::Edit8};
-static_assert(std::size(TForm1::kEdits) == kTextFields.size() * kUserEntries);
+} // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     const BootConfiguration start = DefaultBootConfiguration();

@@ -9,7 +9,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <veltrane/config.h>
@@ -79,20 +78,18 @@ VersionsDialog::VersionsDialog(const VersionListing& listing, const QString& fil
         buttons->addButton(QTr(words::kCloseVersions), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("CloseVersions"));
     open_->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        const int row = list_->indexOfTopLevelItem(list_->currentItem());
-        if (row < 0 ||
-            listing_.versions[static_cast<std::size_t>(row)].state != VersionState::BootIni)
+    // Open, Enter or a double click take the current version, where the window can take it.
+    const auto take = [this] {
+        if (!open_->isEnabled())
             return;
+        const int row = list_->indexOfTopLevelItem(list_->currentItem());
         chosen_ = &listing_.versions[static_cast<std::size_t>(row)];
         accept();
-    });
+    };
+    connect(buttons, &QDialogButtonBox::accepted, this, take);
+    connect(list_, &QTreeWidget::itemActivated, this, take);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(list_, &QTreeWidget::currentItemChanged, this, [this] { Follow(); });
-    connect(list_, &QTreeWidget::itemActivated, this, [this, buttons] {
-        if (open_->isEnabled())
-            emit buttons->accepted();
-    });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(title);
@@ -104,19 +101,8 @@ VersionsDialog::VersionsDialog(const VersionListing& listing, const QString& fil
     Follow();
     resize(640, listing.versions.empty() ? 120 : 360);
     PlaceOver(*this, parent);
-}
-
-void VersionsDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
     // From the keyboard at once: the list, its newest version current; Close where it is empty.
-    // Once shown, as a window made before it is shown is not always made active by then.
-    QTimer::singleShot(0, this, [this] {
-        activateWindow();
-        if (list_->isVisible())
-            list_->setFocus(Qt::ActiveWindowFocusReason);
-        else
-            findChild<QPushButton*>(QStringLiteral("CloseVersions"))->setFocus();
-    });
+    (listing.versions.empty() ? static_cast<QWidget*>(close) : list_)->setFocus();
 }
 
 // Open only for a version the window can take; its whole line below the list.

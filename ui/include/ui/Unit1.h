@@ -114,10 +114,6 @@ private:
     void SetTabOrder();
     void FitLongerTexts();
     void SetUpShortcuts();
-
-public:
-    // Edit1 .. Edit8, by the number each edit has.
-    static QLineEdit* TForm1::*const kEdits[8];
 };
 
 } // namespace veltrane::ui

@@ -22,9 +22,6 @@ public:
     // The version Open took, once the dialog is done; none after Close.
     const ListedVersion* Chosen() const { return chosen_; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void Follow();
 
