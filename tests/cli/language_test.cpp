@@ -273,8 +273,16 @@ TEST(CliLanguageTest, theSystemsDescriptionOfAnErrorStaysEnglish) {
     test::WriteBytes(dir / "boot.ini", test::DefaultBootIni());
     ::mkdir((dir / "card").c_str(), 0755);
     ::mkdir((dir / "card/GPMM").c_str(), 0700);
-    const Outcome outcome = RunCli(dir.path(), {"check", "boot.ini", "--card", "card"}, nullptr,
-                                   std::nullopt, AsNobodyIn("de_DE"));
+    // The program and its German catalogue where nobody may read them, whatever folder the
+    // build lies in.
+    std::filesystem::create_directories(dir / "bin");
+    std::filesystem::create_directories(dir / "locale/de/LC_MESSAGES");
+    std::filesystem::copy_file(test::CliProgram(), dir / "bin/veltrane-cli");
+    std::filesystem::copy_file(std::string(VELTRANE_LOCALE_DIR) + "/de/LC_MESSAGES/veltrane.mo",
+                               dir / "locale/de/LC_MESSAGES/veltrane.mo");
+    const Outcome outcome =
+        test::RunCliFrom(dir / "bin/veltrane-cli", dir.path(),
+                         {"check", "boot.ini", "--card", "card"}, AsNobodyIn("de_DE"));
     const auto unreadable = [] {
         return words::CheckLine(CardUnreadableWarning("card", {"GPMM"}, EACCES));
     };

@@ -172,7 +172,11 @@ bool Preload(const char* library) {
     const char* asan = std::getenv("ASAN_OPTIONS");
     const std::string options =
         std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "verify_asan_link_order=0";
-    return ::setenv("LD_PRELOAD", library, 1) == 0 &&
+    // Opened now, and left open for the program, whose loader reads it through this descriptor:
+    // a user the child drops to may not reach the build's folder (a clone in a private one).
+    const int fd = ::open(library, O_RDONLY);
+    const std::string path = fd >= 0 ? "/proc/self/fd/" + std::to_string(fd) : library;
+    return ::setenv("LD_PRELOAD", path.c_str(), 1) == 0 &&
            ::setenv("ASAN_OPTIONS", options.c_str(), 1) == 0;
 }
 

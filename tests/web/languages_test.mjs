@@ -422,8 +422,13 @@ topic('languages', () => {
                     .fontFamily.split(',')
                     .map((name) => name.trim().replace(/^["']|["']$/g, '')),
             );
-            // The button says boot.ini in Latin letters, the rest in Hangul.
-            const button = await fontsOf('#Button1');
+            // The button says boot.ini in Latin letters, the rest in Hangul: its fonts once its
+            // words have been laid out.
+            let button = [];
+            for (let tries = 0; tries < 40 && button.length === 0; ++tries) {
+                await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
+                button = await fontsOf('#Button1');
+            }
             expectEqual(
                 button.filter((font) => !stack.includes(font)),
                 [],
